@@ -1,0 +1,210 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace bv {
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) { return CreateWith(std::move(name), parent, false); }
+
+GameObject* GameObject::CreateUI(std::string name, Transform* parent) { return CreateWith(std::move(name), parent, true); }
+
+GameObject* GameObject::CreateWith(std::string name, Transform* parent, bool ui) {
+    Engine* engine = Engine::current();
+    if (!engine) throw std::logic_error("GameObject::Create needs a running engine");
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+    GameObject* raw = owned.get();
+    std::unique_ptr<Transform> t = ui ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    t->m_GameObject = raw;
+    raw->m_Transform = t.get();
+    raw->m_Components.push_back(std::move(t));
+    GameObject* parentObj = parent ? parent->gameObject() : nullptr;
+    if (parentObj) {
+        raw->attachTo(parentObj, std::move(owned), parentObj->m_Children.size());
+    } else {
+        Scene& scene = engine->scenes().activeScene();
+        raw->m_Scene = &scene;
+        scene.m_Roots.push_back(std::move(owned));
+    }
+    raw->refreshActive(parentObj ? parentObj->m_ActiveInHierarchy : true);
+    return raw;
+}
+
+RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(m_Transform); }
+
+void GameObject::SetActive(bool active) {
+    if (m_ActiveSelf == active || isDestroyed()) return;
+    m_ActiveSelf = active;
+    refreshActive(m_Parent ? m_Parent->m_ActiveInHierarchy : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    bool shouldBe = parentActive && m_ActiveSelf;
+    if (shouldBe && !m_ActiveInHierarchy) {
+        activateTree();
+    } else if (!shouldBe && m_ActiveInHierarchy) {
+        deactivateTree();
+    }
+}
+
+void GameObject::activateTree() {
+    m_ActiveInHierarchy = true;
+    // Index loops: a hook may add components or children.
+    for (size_t i = 0; i < m_Components.size() && m_ActiveInHierarchy; ++i) {
+        Component* c = m_Components[i].get();
+        if (!c->isBehaviour()) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (!b->m_Awoken) b->doAwake();
+        if (b->m_Enabled && !b->m_Running && m_ActiveInHierarchy && !b->isDestroyed()) b->doEnable();
+    }
+    for (size_t i = 0; i < m_Children.size() && m_ActiveInHierarchy; ++i) {
+        GameObject* child = m_Children[i].get();
+        if (child->m_ActiveSelf && !child->m_ActiveInHierarchy) child->activateTree();
+    }
+}
+
+void GameObject::deactivateTree() {
+    m_ActiveInHierarchy = false;
+    for (size_t i = 0; i < m_Components.size(); ++i) {
+        Component* c = m_Components[i].get();
+        if (c->isBehaviour()) {
+            auto* b = static_cast<Behaviour*>(c);
+            if (b->m_Running) b->doDisable();
+        }
+    }
+    if (Engine* engine = Engine::current()) engine->notifyObjectDeactivated(this);
+    for (size_t i = 0; i < m_Children.size(); ++i) {
+        GameObject* child = m_Children[i].get();
+        if (child->m_ActiveInHierarchy) child->deactivateTree();
+    }
+}
+
+void GameObject::runDestroyHooks() {
+    for (size_t i = 0; i < m_Components.size(); ++i) {
+        Component* c = m_Components[i].get();
+        if (c->isBehaviour()) static_cast<Behaviour*>(c)->doDestroyHooks();
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->runDestroyHooks();
+}
+
+void GameObject::unregisterTree() {
+    Engine* engine = Engine::current();
+    if (engine) engine->notifyObjectDeactivated(this);
+    for (auto& c : m_Components) {
+        if (engine) engine->notifyComponentDestroyed(c.get());
+        c->unregister();
+    }
+    for (auto& child : m_Children) child->unregisterTree();
+    unregister();
+}
+
+void GameObject::destroyNow() {
+    if (m_BeingDestroyed) return;
+    m_BeingDestroyed = true;
+    // Life-cycle order: every OnDisable of the tree (pre-order), then every OnDestroy.
+    if (m_ActiveInHierarchy) deactivateTree();
+    runDestroyHooks();
+    unregisterTree();
+    std::unique_ptr<GameObject> self = detachFromParent();
+    self.reset();
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->m_GameObject = this;
+    m_Components.push_back(std::move(component));
+    if (!raw->isBehaviour() || !m_ActiveInHierarchy) return;
+    auto* b = static_cast<Behaviour*>(raw);
+    b->doAwake();
+    if (b->m_Enabled && !b->m_Running && m_ActiveInHierarchy && !b->isDestroyed()) b->doEnable();
+}
+
+void GameObject::removeComponent(Component* component) {
+    auto it = std::find_if(m_Components.begin(), m_Components.end(),
+                           [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    if (it != m_Components.end()) m_Components.erase(it);
+}
+
+Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
+    for (auto& c : m_Components)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+std::unique_ptr<GameObject> GameObject::detachFromParent() {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (m_Parent) {
+        list = &m_Parent->m_Children;
+    } else if (m_Scene) {
+        list = &m_Scene->m_Roots;
+    }
+    std::unique_ptr<GameObject> self;
+    if (list) {
+        auto it = std::find_if(list->begin(), list->end(),
+                               [&](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
+        if (it != list->end()) {
+            self = std::move(*it);
+            list->erase(it);
+        }
+    }
+    m_Parent = nullptr;
+    return self;
+}
+
+void GameObject::attachTo(GameObject* parent, std::unique_ptr<GameObject> self, size_t index) {
+    index = std::min(index, parent->m_Children.size());
+    parent->m_Children.insert(parent->m_Children.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    m_Parent = parent;
+    setSceneRecursive(parent->m_Scene);
+}
+
+void GameObject::setSceneRecursive(Scene* scene) {
+    m_Scene = scene;
+    for (auto& child : m_Children) child->setSceneRecursive(scene);
+}
+
+namespace {
+
+GameObject* FindActiveByName(GameObject* obj, std::string_view name, bool rootsOnly) {
+    if (!obj->activeInHierarchy()) return nullptr;
+    if (obj->name() == name) return obj;
+    if (rootsOnly) return nullptr;
+    for (size_t i = 0; i < obj->childCount(); ++i)
+        if (GameObject* found = FindActiveByName(obj->child(i), name, false)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    Engine* engine = Engine::current();
+    if (!engine || nameOrPath.empty()) return nullptr;
+    bool rooted = nameOrPath.front() == '/';
+    if (rooted) nameOrPath.remove_prefix(1);
+    std::string_view first = nameOrPath.substr(0, nameOrPath.find('/'));
+    std::string_view rest = first.size() < nameOrPath.size() ? nameOrPath.substr(first.size() + 1) : std::string_view{};
+    SceneManager& scenes = engine->scenes();
+    std::vector<Scene*> all;
+    for (size_t i = 0; i < scenes.sceneCount(); ++i) all.push_back(scenes.GetSceneAt(i));
+    all.push_back(&scenes.dontDestroyOnLoadScene());
+    for (Scene* scene : all) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            GameObject* start = FindActiveByName(root, first, rooted);
+            if (!start) continue;
+            if (rest.empty()) return start;
+            Transform* t = start->transform()->Find(rest);
+            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace bv

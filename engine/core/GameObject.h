@@ -1,0 +1,168 @@
+#pragma once
+// A scene object: name, active switch, layer, its components (the first is always its transform)
+// and its children, which it owns.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace bv {
+
+class Scene;
+class Transform;
+class RectTransform;
+
+class GameObject final : public Object {
+public:
+    std::string_view typeName() const override { return "GameObject"; }
+
+    // Creates an active object with a plain transform (or a UI rectangle) under parent, or at the
+    // root of the active scene when parent is null.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    static GameObject* CreateUI(std::string name = "GameObject", Transform* parent = nullptr);
+
+    Transform* transform() const { return m_Transform; }
+    RectTransform* rectTransform() const;
+    Scene* scene() const { return m_Scene; }
+
+    bool activeSelf() const { return m_ActiveSelf; }
+    bool activeInHierarchy() const { return m_ActiveInHierarchy; }
+    void SetActive(bool active);
+
+    int layer() const { return m_Layer; }
+    void setLayer(int layer) { m_Layer = layer; }
+    const std::string& tag() const { return m_Tag; }
+    void setTag(std::string tag) { m_Tag = std::move(tag); }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        attachComponent(std::move(owned));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component) {
+        Component* raw = component.get();
+        attachComponent(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        GetComponents(out);
+        return out;
+    }
+    // Pre-order: this object first, then each child's subtree in child order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (auto& child : m_Children)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !m_ActiveInHierarchy) return;
+        GetComponents(out);
+        for (auto& child : m_Children) child->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+    // This object first, then each parent up to the root.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* o = this; o; o = o->m_Parent)
+            if (includeInactive || o->m_ActiveInHierarchy)
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const GameObject* o = this; o; o = o->m_Parent)
+            if (includeInactive || o->m_ActiveInHierarchy) o->GetComponents(out);
+        return out;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+    Component* GetComponentByTypeName(std::string_view typeName) const;
+
+    GameObject* parent() const { return m_Parent; }
+    size_t childCount() const { return m_Children.size(); }
+    GameObject* child(size_t i) const { return i < m_Children.size() ? m_Children[i].get() : nullptr; }
+
+    // The first active object with that name, or with that path ("a/b/c", "/root/child").
+    static GameObject* Find(std::string_view nameOrPath);
+
+private:
+    friend class Transform;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+
+    explicit GameObject(std::string name);
+    static GameObject* CreateWith(std::string name, Transform* parent, bool ui);
+    void destroyNow() override;
+    void attachComponent(std::unique_ptr<Component> component);
+    void removeComponent(Component* component);
+
+    // Activation walks. parentActive: whether the new parent chain is active.
+    void refreshActive(bool parentActive);
+    void activateTree();
+    void deactivateTree();
+    void runDestroyHooks();
+    void unregisterTree();
+    void setSceneRecursive(Scene* scene);
+
+    std::unique_ptr<GameObject> detachFromParent();
+    void attachTo(GameObject* parent, std::unique_ptr<GameObject> self, size_t index);
+
+    Transform* m_Transform = nullptr;
+    Scene* m_Scene = nullptr;
+    GameObject* m_Parent = nullptr;
+    std::vector<std::unique_ptr<Component>> m_Components;
+    std::vector<std::unique_ptr<GameObject>> m_Children;
+    std::string m_Tag = "Untagged";
+    int m_Layer = 0;
+    bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = false;
+    bool m_BeingDestroyed = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return m_GameObject ? m_GameObject->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_GameObject ? m_GameObject->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return m_GameObject ? m_GameObject->GetComponentInParent<T>(includeInactive) : nullptr;
+}
+
+}  // namespace bv
