@@ -2,6 +2,7 @@
 // Rectangle bin packer: MaxRects with the best-area-fit rule and no rotation. Placements must be
 // identical on every device and version (runtime atlas pages depend on it), so the candidate order,
 // tie-breaking and the split/prune order of the free list are fixed and covered by tests.
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -29,22 +30,31 @@ public:
     int binWidth() const { return m_BinWidth; }
     int binHeight() const { return m_BinHeight; }
     std::span<const RectInt> usedRectangles() const { return m_Used; }
-    std::span<const RectInt> freeRectangles() const { return m_Free; }
+    // The free list in its current order (which decides full ties).
+    std::vector<RectInt> freeRectangles() const;
     // Share of the bin covered by placed rectangles, 0..1.
     float Occupancy() const;
 
+    // A free rectangle as (x1, y1, -x2, -y2): containment and overlap then become one
+    // four-lane comparison each, which the prune step runs against the whole free list.
+    struct alignas(16) Key {
+        int32_t v[4];
+    };
+
 private:
     void PlaceRect(const RectInt& node);
-    bool SplitFreeNode(const RectInt& freeNode, const RectInt& usedNode);
-    void InsertNewFreeRectangle(const RectInt& rect);
+    void SplitFreeNode(const Key& freeNode, const RectInt& usedNode);
+    void InsertNewFreeRectangle(const Key& rect);
     void PruneFreeList();
 
     int m_BinWidth = 0;
     int m_BinHeight = 0;
     std::vector<RectInt> m_Used;
-    std::vector<RectInt> m_Free;
-    // Pieces of the current placement; kept as a member so inserts do not allocate.
-    std::vector<RectInt> m_NewFree;
+    std::vector<Key> m_Free;
+    // Scratch of the current placement; members so that inserts do not allocate.
+    std::vector<Key> m_NewFree;
+    std::vector<uint32_t> m_KilledBy;
+    std::vector<uint32_t> m_KillOrder;
     size_t m_NewFreeLastSize = 0;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 using Rects = std::vector<RectInt>;
 
-Rects FreeList(const MaxRectsBinPack& bin) { return {bin.freeRectangles().begin(), bin.freeRectangles().end()}; }
+Rects FreeList(const MaxRectsBinPack& bin) { return bin.freeRectangles(); }
 
 std::string Str(const RectInt& r) {
     return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
