@@ -1,0 +1,54 @@
+#pragma once
+// A shader name with named properties: floats, colours, vectors and textures (by asset path;
+// the resource layer resolves them to textures). Stored in packages as JSON.
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace bv {
+
+// RGBA and XYZW as four floats until the core math types exist.
+using MaterialColor = std::array<float, 4>;
+using MaterialVector = std::array<float, 4>;
+
+class Material : public Object {
+public:
+    Material(std::string name, std::string shaderName);
+    // Throws std::runtime_error for JSON that is not a material (see docs/package-format.md).
+    static std::shared_ptr<Material> FromJson(std::string name, std::string_view json);
+    std::string ToJson() const;
+
+    std::string_view typeName() const override { return "Material"; }
+
+    const std::string& shaderName() const { return m_ShaderName; }
+    void setShaderName(std::string shader) { m_ShaderName = std::move(shader); }
+
+    void SetFloat(const std::string& property, float value) { m_Floats[property] = value; }
+    void SetColor(const std::string& property, MaterialColor value) { m_Colors[property] = value; }
+    void SetVector(const std::string& property, MaterialVector value) { m_Vectors[property] = value; }
+    void SetTexture(const std::string& property, std::string path) { m_Textures[property] = std::move(path); }
+
+    std::optional<float> GetFloat(const std::string& property) const;
+    std::optional<MaterialColor> GetColor(const std::string& property) const;
+    std::optional<MaterialVector> GetVector(const std::string& property) const;
+    std::optional<std::string> GetTexture(const std::string& property) const;
+    bool HasProperty(const std::string& property) const;
+
+    const std::map<std::string, float>& floats() const { return m_Floats; }
+    const std::map<std::string, MaterialColor>& colors() const { return m_Colors; }
+    const std::map<std::string, MaterialVector>& vectors() const { return m_Vectors; }
+    const std::map<std::string, std::string>& textures() const { return m_Textures; }
+
+private:
+    std::string m_ShaderName;
+    std::map<std::string, float> m_Floats;
+    std::map<std::string, MaterialColor> m_Colors;
+    std::map<std::string, MaterialVector> m_Vectors;
+    std::map<std::string, std::string> m_Textures;
+};
+
+}  // namespace bv
