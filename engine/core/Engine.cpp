@@ -75,8 +75,8 @@ void Engine::advanceClock() {
 void Engine::step() {
     advanceClock();
     runPhase(FramePhase::FrameStart);
-    runFixedSteps();
     runStarts();
+    runFixedSteps();
     runUpdates(Behaviour::kUpdate);
     runPhase(FramePhase::AfterUpdate);
     runUpdates(Behaviour::kLateUpdate);

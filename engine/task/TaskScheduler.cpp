@@ -54,8 +54,9 @@ bool TaskScheduler::isDue(TaskRecord& r, FramePhase phase) {
         case WaitKind::NextFrame: return later;
         case WaitKind::EndOfFrame: return false;
         case WaitKind::Frames: return t.frameCount >= r.waitFrame + p.waitFrames;
-        case WaitKind::Seconds: return later && t.time >= p.waitUntil;
-        case WaitKind::Realtime: return later && t.realtimeSinceStartup >= p.waitUntil;
+        // The epsilon absorbs float seconds against double clocks (0.2f > 0.1 + 0.1).
+        case WaitKind::Seconds: return later && t.time + 1e-6 >= p.waitUntil;
+        case WaitKind::Realtime: return later && t.realtimeSinceStartup + 1e-6 >= p.waitUntil;
         case WaitKind::Until: return later && (!p.waitPredicate || p.waitPredicate());
         case WaitKind::While: return later && (!p.waitPredicate || !p.waitPredicate());
         case WaitKind::Operation: return later && (!p.waitOperation || p.waitOperation->isDone());
