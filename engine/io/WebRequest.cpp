@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/Engine.h"
 #include "engine/io/ZipArchive.h"
 
 namespace bv {
@@ -30,6 +31,16 @@ std::string Trim(const std::string& text) {
     size_t end = text.find_last_not_of(" \t\r\n");
     return text.substr(begin, end - begin + 1);
 }
+
+// Polls at the start of every frame of the engine it belongs to; the engine owns it, so a new
+// engine gets its own and nothing outlives the engine it was attached to.
+class WebRequestPoller : public EngineExtension {
+public:
+    explicit WebRequestPoller(Engine&) {}
+    void onPhase(FramePhase phase) override {
+        if (phase == FramePhase::FrameStart) WebRequest::PollAll();
+    }
+};
 
 }  // namespace
 
@@ -109,6 +120,7 @@ float WebRequest::progress() const {
 AsyncOperationPtr WebRequest::send() {
     if (m_Sent) return m_Operation;
     m_Sent = true;
+    if (Engine* engine = Engine::current()) engine->extension<WebRequestPoller>();
     Network& net = Network::Get();
     m_Id = ++net.nextId;
     net.live[m_Id] = this;
@@ -160,6 +172,8 @@ bool WebRequest::startNetwork() {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebRequest::OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    // Fewer, larger reads: the default 16 KiB costs a lot on multi-megabyte packages.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
 
     curl_slist* headers = nullptr;
     for (const auto& line : m_RequestHeaders) headers = curl_slist_append(headers, line.c_str());
@@ -236,6 +250,8 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
 int WebRequest::OnProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_t, int64_t) {
     auto* request = static_cast<WebRequest*>(self);
     if (dlTotal > 0) {
+        if (request->m_ExpectedSize == 0 && !request->m_File.isOpen() && dlTotal <= (int64_t{1} << 30))
+            request->m_Body.reserve(static_cast<size_t>(dlTotal));
         request->m_ExpectedSize = static_cast<uint64_t>(dlTotal);
         request->m_Operation->reportProgress(request->progress());
     }

@@ -73,7 +73,8 @@ public:
     std::string responseHeader(const std::string& name) const;
     std::shared_ptr<WebRequestOperation> operation() const { return m_Operation; }
 
-    // Advances every request; the frame loop calls it at the start of each frame.
+    // Advances every request. send() attaches it to the current Engine's frame start; loops
+    // without an Engine call it themselves.
     static void PollAll();
     // Sleeps until a network request has something to do or timeoutMs passed. For headless
     // loops and tests that would otherwise spin; a frame never calls it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/ZipArchive.h"
 #include "tests/support/TempDir.h"
@@ -149,6 +150,27 @@ TEST(WebLocalTest, LocalFilesDownloadIntoFiles) {
             << "no temporary file is left beside the target";
     }
     ZipArchive::ClearCache();
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST(WebLocalTest, TheEngineFrameLoopDrivesRequests) {
+    test::TempDir dir;
+    test::WriteFile(dir / "files.txt", "41\n");
+    for (int round = 0; round < 2; ++round) {  // a fresh engine attaches again
+        Engine engine;
+        auto request = WebRequest::Get("file://" + (dir / "files.txt").string());
+        auto op = request->send();
+        int frameSeen = -1;
+        op->onCompleted([&](AsyncOperation&) { frameSeen = engine.time().frameCount; });
+        ASSERT_TRUE(engine.runUntil([&] { return op->isDone(); }, 10)) << "round " << round;
+        EXPECT_EQ(request->text(), "41\n");
+        EXPECT_GE(frameSeen, 0);
+    }
 }
 
 }  // namespace
