@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/io/ZipArchive.h"
 
 namespace bv {
@@ -102,7 +103,10 @@ std::unique_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, 
 void WebRequest::setRequestHeader(const std::string& name, const std::string& value) {
     // A line break would let a value smuggle in further headers.
     auto unsafe = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
-    if (name.empty() || unsafe(name) || unsafe(value) || name.find(':') != std::string::npos) return;
+    if (name.empty() || unsafe(name) || unsafe(value) || name.find(':') != std::string::npos) {
+        Log::Warning("WebRequest: refused request header '" + name + "' (line break or colon in it)");
+        return;
+    }
     m_RequestHeaders.push_back(name + ": " + value);
 }
 
@@ -250,8 +254,9 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
 int WebRequest::OnProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_t, int64_t) {
     auto* request = static_cast<WebRequest*>(self);
     if (dlTotal > 0) {
-        if (request->m_ExpectedSize == 0 && !request->m_File.isOpen() && dlTotal <= (int64_t{1} << 30))
-            request->m_Body.reserve(static_cast<size_t>(dlTotal));
+        // The announced length is the server's word: reserve it only up to a modest size.
+        if (request->m_ExpectedSize == 0 && !request->m_File.isOpen())
+            request->m_Body.reserve(static_cast<size_t>(std::min<int64_t>(dlTotal, int64_t{64} << 20)));
         request->m_ExpectedSize = static_cast<uint64_t>(dlTotal);
         request->m_Operation->reportProgress(request->progress());
     }

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/NginxServer.h"
@@ -69,7 +70,10 @@ TEST(WebRequestTest, PostSendsBodyContentTypeAndHeaders) {
     std::string body = std::string("{\"uid\":\"guest_1\",\"bin\":\"") + std::string("\0\x01\xff", 3) + "\"}";
     auto request = WebRequest::Post(nginx.echoUrl(), body, "application/json");
     request->setRequestHeader("X-Token", "abc");
+    auto log = LogCapture::Start();
     request->setRequestHeader("X-Bad", "v\r\nX-Injected: 1");  // refused: would add a header
+    EXPECT_TRUE(log->contains(LogType::Warning, "X-Bad"));
+    log->stop();
     request->send();
     ASSERT_TRUE(test::PumpUntilDone(*request));
     ASSERT_TRUE(request->succeeded()) << request->error() << "\n" << nginx.errorLog();
