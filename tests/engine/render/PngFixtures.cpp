@@ -17,7 +17,7 @@ void Flush(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> WritePng(const PngSpec& spec) {
+std::vector<uint8_t> WritePng(const PngImage& image) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -26,18 +26,18 @@ std::vector<uint8_t> WritePng(const PngSpec& spec) {
         throw std::runtime_error("WritePng: libpng refused the fixture");
     }
     png_set_write_fn(png, &out, Append, Flush);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bitDepth, image.colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < image.palette.size(); i += 3) {
+        palette.push_back({image.palette[i], image.palette[i + 1], image.palette[i + 2]});
     }
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.trns.empty()) {
-        png_set_tRNS(png, info, const_cast<png_bytep>(spec.trns.data()), int(spec.trns.size()), nullptr);
+    if (!image.trns.empty()) {
+        png_set_tRNS(png, info, const_cast<png_bytep>(image.trns.data()), int(image.trns.size()), nullptr);
     }
     png_write_info(png, info);
-    for (const auto& row : spec.rows) png_write_row(png, const_cast<png_bytep>(row.data()));
+    for (const auto& row : image.rows) png_write_row(png, const_cast<png_bytep>(row.data()));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;

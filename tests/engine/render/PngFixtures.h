@@ -6,7 +6,7 @@
 
 namespace bv::test {
 
-struct PngSpec {
+struct PngImage {
     int width = 0;
     int height = 0;
     int colorType = 0;  // PNG_COLOR_TYPE_*
@@ -17,7 +17,7 @@ struct PngSpec {
     std::vector<uint8_t> trns;     // palette alpha entries
 };
 
-std::vector<uint8_t> WritePng(const PngSpec& spec);
+std::vector<uint8_t> WritePng(const PngImage& image);
 
 // Recomputes the CRC of the chunk whose type starts at offset typeAt (after its length field).
 void FixChunkCrc(std::vector<uint8_t>& png, size_t typeAt);

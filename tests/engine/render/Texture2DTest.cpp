@@ -233,10 +233,10 @@ TEST(Texture2D, PngRoundTripKeepsPixelsAndOrientation) {
 }
 
 TEST(Texture2D, EveryColourTypeDecodesToRgba) {
-    using test::PngSpec;
+    using test::PngImage;
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngImage image;
         // Expected pixel of the file's top-left and the one to its right.
         Color32 first, second;
     };
@@ -258,7 +258,7 @@ TEST(Texture2D, EveryColourTypeDecodesToRgba) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto png = test::WritePng(c.spec);
+        const auto png = test::WritePng(c.image);
         std::string error;
         auto tex = Texture2D::DecodePNG(png, c.what, &error);
         ASSERT_TRUE(tex) << error;
@@ -312,6 +312,29 @@ TEST(Texture2D, DamagedPngIsAnErrorWithAMessage) {
     EXPECT_FALSE(tex->LoadImage(badCrc));
     EXPECT_EQ(tex->width(), 3);
     EXPECT_EQ(tex->GetPixel(2, 2), (Color32{2, 2, 0, 253}));
+}
+
+TEST(Texture2D, RandomlyCorruptedPngsDecodeOrFailCleanly) {
+    // Bit flips and cuts anywhere in the file: each decode either succeeds with the header's size
+    // or reports an error; none may crash or read out of bounds (run under the sanitizers too).
+    const auto good = Gradient(12, 9)->EncodeToPNG();
+    std::mt19937 rng(11);
+    int failures = 0;
+    for (int i = 0; i < 400; ++i) {
+        auto bytes = good;
+        if (i % 4 == 0) bytes.resize(rng() % bytes.size());
+        for (int flips = 1 + int(rng() % 3); flips > 0 && !bytes.empty(); --flips)
+            bytes[rng() % bytes.size()] ^= uint8_t(1u << (rng() % 8));
+        std::string error;
+        auto tex = Texture2D::DecodePNG(bytes, "fuzz", &error);
+        if (tex) {
+            EXPECT_EQ(size_t(tex->width()) * size_t(tex->height()) * 4, tex->GetRawTextureData().size());
+        } else {
+            ++failures;
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_GT(failures, 100);
 }
 
 TEST(Texture2D, TexturesAreEngineObjects) {
