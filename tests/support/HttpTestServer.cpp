@@ -134,7 +134,7 @@ void HttpTestServer::stop() {
         std::lock_guard<std::mutex> lock(m_Mutex);
         for (int fd : m_Clients) ::shutdown(fd, SHUT_RDWR);
     }
-    for (auto& worker : m_Workers) worker.join();
+    for (auto& worker : m_Workers) worker.thread.join();
     m_Workers.clear();
     ::close(m_Listen);
     ::close(m_WakeRead);
@@ -149,9 +149,23 @@ void HttpTestServer::acceptLoop() {
         if (!(fds[0].revents & POLLIN)) continue;
         int fd = ::accept4(m_Listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // Join finished workers as we go, so a long test does not pile up dead threads.
+        for (auto it = m_Workers.begin(); it != m_Workers.end();) {
+            if (!it->finished->load()) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = m_Workers.erase(it);
+        }
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Clients.push_back(fd);
-        m_Workers.emplace_back([this, fd] { serve(fd); });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        m_Workers.push_back({std::thread([this, fd, finished] {
+                                 serve(fd);
+                                 finished->store(true);
+                             }),
+                             finished});
     }
 }
 

@@ -64,7 +64,11 @@ private:
     std::atomic<int> m_Requests{0};
     std::thread m_Acceptor;
     std::mutex m_Mutex;
-    std::vector<std::thread> m_Workers;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Worker> m_Workers;
     std::vector<int> m_Clients;
 };
 
