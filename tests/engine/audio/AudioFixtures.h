@@ -1,0 +1,22 @@
+#pragma once
+// Sound fixtures made at test time: a WAV written by hand, Ogg Vorbis and MP3 encoded with
+// libvorbisenc and libmp3lame from a sine tone.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bv::test {
+
+struct WavSpec {
+    int channels = 2;
+    int frequency = 22050;
+    int bitsPerSample = 16;
+    int frames = 11025;
+    int formatTag = 1;
+    bool listChunkFirst = false;  // an odd-sized chunk before "fmt "
+};
+std::vector<uint8_t> MakeWav(const WavSpec& spec);
+std::vector<uint8_t> MakeOgg(int channels, int frequency, int frames);
+std::vector<uint8_t> MakeMp3(int channels, int frequency, int frames);
+
+}  // namespace bv::test
