@@ -92,7 +92,9 @@ Task::WaitAwaiter Task::promise_type::await_transform(TaskHandle h) {
 }
 
 void Task::promise_type::storeYield(std::any value) {
-    if (record) record->yielded = std::move(value);
+    if (!record) return;
+    record->yielded = std::move(value);
+    if (record->onYield) record->onYield(record->yielded);
 }
 
 bool TaskHandle::isRunning() const {

@@ -18,7 +18,7 @@ TaskScheduler* TaskScheduler::Current() {
     return e ? &e->extension<TaskScheduler>() : nullptr;
 }
 
-TaskHandle TaskScheduler::start(Component* owner, Task task) {
+TaskHandle TaskScheduler::start(Component* owner, Task task, std::function<void(const std::any&)> onYield) {
     if (!task.valid()) return {};
     if (IsNull(owner) || !owner->gameObject()) {
         Log::Error("Frame task couldn't be started because its owner is null or destroyed.");
@@ -36,6 +36,7 @@ TaskHandle TaskScheduler::start(Component* owner, Task task) {
     rec->root = task.release();
     rec->current = rec->root;
     rec->root.promise().record = rec.get();
+    rec->onYield = std::move(onYield);
     TaskRecord* r = rec.get();
     m_Tasks.push_back(std::move(rec));
     ++m_PerObject[r->ownerObject.slot];
@@ -142,6 +143,10 @@ void TaskScheduler::stopAllOf(const Component* owner) {
     for (auto& r : m_Tasks)
         if (!r->finished && r->owner == ref) ids.push_back(r->id);
     for (uint64_t id : ids) stop(id);
+}
+
+void TaskScheduler::setYieldListener(uint64_t id, std::function<void(const std::any&)> fn) {
+    if (TaskRecord* r = find(id)) r->onYield = std::move(fn);
 }
 
 bool TaskScheduler::isRunning(uint64_t id) const { return find(id) != nullptr; }

@@ -21,6 +21,7 @@ struct TaskRecord {
     bool stopRequested = false;
     bool finished = false;
     std::any yielded;
+    std::function<void(const std::any&)> onYield;
 };
 
 class TaskScheduler : public EngineExtension {
@@ -30,11 +31,14 @@ public:
 
     static TaskScheduler* Current();
 
-    TaskHandle start(Component* owner, Task task);
+    // onYield (optional) hears every co_yield value, from the first step on.
+    TaskHandle start(Component* owner, Task task, std::function<void(const std::any&)> onYield = nullptr);
     void stop(uint64_t id);
     void stopAllOf(const Component* owner);
     bool isRunning(uint64_t id) const;
     const std::any* currentValue(uint64_t id) const;
+    // Called with every value the task yields (also after the task record is gone).
+    void setYieldListener(uint64_t id, std::function<void(const std::any&)> fn);
     size_t runningCount() const;
 
     void onPhase(FramePhase phase) override;
