@@ -48,6 +48,7 @@ int PushLoadResult(lua_State* L, State* s, int si, std::string_view data) {
 }
 
 int Lpb_load(lua_State* L) {
+    lua_settop(L, 1);
     std::string_view data = CheckData(L, 1);
     int si;
     State* s = Current(L, &si);
@@ -83,6 +84,7 @@ int Lpb_loadfile(lua_State* L) {
 }
 
 int Lpb_clear(lua_State* L) {
+    lua_settop(L, 2);
     int si;
     State* s = Current(L, &si);
     CheckIdle(L, s);
@@ -125,6 +127,7 @@ int Lpb_state(lua_State* L) {
 }
 
 int Lpb_encode(lua_State* L) {
+    lua_settop(L, 3);
     int si;
     State* s = Current(L, &si);
     Type* t = CheckType(L, s, si, 1);
@@ -149,6 +152,7 @@ int Lpb_encode(lua_State* L) {
 }
 
 int Lpb_decode(lua_State* L) {
+    lua_settop(L, 3);
     int si;
     State* s = Current(L, &si);
     Type* t = CheckType(L, s, si, 1);
@@ -193,6 +197,7 @@ int Lpb_pack(lua_State* L) {
 }
 
 int Lpb_unpack(lua_State* L) {
+    lua_settop(L, 2);
     int si;
     State* s = Current(L, &si);
     Type* t = CheckType(L, s, si, 1);
@@ -227,6 +232,7 @@ int Lpb_unpack(lua_State* L) {
 
 int Lpb_defaults(lua_State* L) {
     int nargs = lua_gettop(L);
+    lua_settop(L, 2);
     size_t len;
     const char* name = luaL_checklstring(L, 1, &len);
     int si;
@@ -272,6 +278,7 @@ int Lpb_defaults(lua_State* L) {
 
 int HookCommon(lua_State* L, int slot) {
     int nargs = lua_gettop(L);
+    lua_settop(L, 2);
     int si;
     State* s = Current(L, &si);
     Type* t = CheckKnownType(L, s, si, 1);
@@ -298,6 +305,7 @@ int Lpb_hook(lua_State* L) { return HookCommon(L, kEnvHooks); }
 int Lpb_encode_hook(lua_State* L) { return HookCommon(L, kEnvEncHooks); }
 
 int Lpb_option(lua_State* L) {
+    lua_settop(L, 1);
     const char* name = luaL_checkstring(L, 1);
     int si;
     Options& o = Current(L, &si)->options;
@@ -354,6 +362,7 @@ int PushTypeInfo(lua_State* L, const Type* t) {
 }
 
 int Lpb_type(lua_State* L) {
+    lua_settop(L, 1);
     luaL_checkstring(L, 1);
     int si;
     State* s = Current(L, &si);
@@ -378,6 +387,7 @@ int TypesIter(lua_State* L) {
 }
 
 int Lpb_types(lua_State* L) {
+    lua_settop(L, 0);
     int si;
     State* s = Current(L, &si);
     std::vector<std::string> names;
@@ -429,6 +439,7 @@ const Field* FindField(lua_State* L, const Type* t, int idx) {
 }
 
 int Lpb_field(lua_State* L) {
+    lua_settop(L, 2);
     int si;
     State* s = Current(L, &si);
     luaL_checkstring(L, 1);
@@ -457,6 +468,7 @@ int Lpb_fields(lua_State* L) {
 }
 
 int Lpb_enum(lua_State* L) {
+    lua_settop(L, 2);
     int si;
     State* s = Current(L, &si);
     luaL_checkstring(L, 1);
@@ -492,6 +504,7 @@ const FormatName kWireFormats[] = {
 };
 
 int Lpb_typefmt(lua_State* L) {
+    lua_settop(L, 1);
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
     if (len == 1) {

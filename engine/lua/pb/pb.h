@@ -2,11 +2,11 @@
 // Library openers of the protocol-buffer modules for Lua scripts. The Lua host opens them
 // in this order (or registers them in package.preload under "pb", "pb.io", "pb.conv",
 // "pb.buffer", "pb.slice" and "protoc"). Each returns its module table.
-#include <lua.h>
-
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#include <lua.h>
 
 int luaopen_pb(lua_State* L);
 int luaopen_pb_io(lua_State* L);
