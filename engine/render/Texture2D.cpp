@@ -261,13 +261,12 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     image.height = png_uint_32(m_Height);
     image.format = PNG_FORMAT_RGBA;
     const png_int_32 stride = -m_Width * 4;
-    png_alloc_size_t size = 0;
-    if (png_image_write_get_memory_size(image, size, 0, m_Pixels.data(), stride, nullptr)) {
+    // The worst-case bound lets libpng compress once instead of measuring first.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    out.resize(size);
+    if (png_image_write_to_memory(&image, out.data(), &size, 0, m_Pixels.data(), stride, nullptr)) {
         out.resize(size);
-        if (png_image_write_to_memory(&image, out.data(), &size, 0, m_Pixels.data(), stride, nullptr)) {
-            out.resize(size);
-            return out;
-        }
+        return out;
     }
     Log::Error(std::string("Texture2D.EncodeToPNG: '") + name() + "': " + image.message);
     png_image_free(&image);

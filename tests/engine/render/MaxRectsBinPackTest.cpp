@@ -114,6 +114,58 @@ TEST(MaxRectsBinPack, LargeBinScoresDoNotOverflow) {
     EXPECT_EQ(bin.Insert(1, 1), (RectInt{0, 1, 1, 1}));
 }
 
+bool Overlap(const RectInt& a, const RectInt& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Placed rectangles stay inside the bin and apart; free space never covers a placed rectangle.
+void ExpectConsistent(const MaxRectsBinPack& bin) {
+    const auto used = bin.usedRectangles();
+    for (size_t i = 0; i < used.size(); ++i) {
+        const RectInt& u = used[i];
+        ASSERT_TRUE(u.x >= 0 && u.y >= 0 && u.x + u.width <= bin.binWidth() && u.y + u.height <= bin.binHeight()) << Str(u);
+        for (size_t j = i + 1; j < used.size(); ++j) ASSERT_FALSE(Overlap(u, used[j])) << Str(u) << " / " << Str(used[j]);
+        for (const RectInt& f : bin.freeRectangles()) ASSERT_FALSE(Overlap(u, f)) << Str(u) << " in free " << Str(f);
+    }
+}
+
+TEST(MaxRectsBinPack, PageDoublesUpToTheLargestSizeThenRefuses) {
+    // The runtime atlas's growth loop, packer side: 256 -> 512 -> 1024 -> 2048, then full.
+    MaxRectsBinPack bin(256, 256);
+    std::mt19937 rng(5);
+    Rects placed;
+    int resets = 0;
+    for (;;) {
+        const int w = 16 << (rng() % 4), h = 16 << (rng() % 4);
+        RectInt r = bin.Insert(w, h);
+        while (r.width == 0 && bin.binWidth() < 2048) {
+            ASSERT_TRUE(bin.ResetSize(std::min(bin.binWidth() * 2, 2048), std::min(bin.binHeight() * 2, 2048)));
+            ++resets;
+            ASSERT_EQ(Rects(bin.usedRectangles().begin(), bin.usedRectangles().end()), placed) << "placed rectangles moved";
+            r = bin.Insert(w, h);
+        }
+        if (r.width == 0) break;
+        placed.push_back(r);
+    }
+    EXPECT_EQ(resets, 3);
+    EXPECT_EQ(bin.binWidth(), 2048);
+    EXPECT_GT(bin.Occupancy(), 0.9f);
+    ExpectConsistent(bin);
+}
+
+TEST(MaxRectsBinPack, RandomSequencesStayConsistent) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        std::mt19937 rng(seed);
+        MaxRectsBinPack bin(int(rng() % 300) + 50, int(rng() % 300) + 50);
+        for (int i = 0; i < 150; ++i) {
+            if (i % 50 == 49) bin.ResetSize(bin.binWidth() + int(rng() % 64), bin.binHeight() + int(rng() % 64));
+            bin.Insert(int(rng() % 60) + 1, int(rng() % 60) + 1);
+        }
+        SCOPED_TRACE(seed);
+        ExpectConsistent(bin);
+    }
+}
+
 // --- Comparison with the separately written reference (tests/engine/render/maxrects_reference.py)
 
 struct Scenario {
