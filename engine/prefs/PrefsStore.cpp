@@ -177,12 +177,14 @@ bool PrefsStore::execute(const char* sql, const std::string* key, const Value* v
     }
     if (key) sqlite3_bind_text(stmt, 1, key->data(), static_cast<int>(key->size()), SQLITE_TRANSIENT);
     if (value) {
-        sqlite3_bind_int(stmt, 2, static_cast<int>(value->index()));
         if (const auto* s = std::get_if<std::string>(value)) {
+            sqlite3_bind_int(stmt, 2, TypeString);
             sqlite3_bind_text(stmt, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
         } else if (const auto* i = std::get_if<int32_t>(value)) {
+            sqlite3_bind_int(stmt, 2, TypeInt);
             sqlite3_bind_int(stmt, 3, *i);
         } else {
+            sqlite3_bind_int(stmt, 2, TypeFloat);
             sqlite3_bind_double(stmt, 3, static_cast<double>(std::get<float>(*value)));
         }
     }
