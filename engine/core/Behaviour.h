@@ -60,7 +60,7 @@ private:
     bool m_Started = false;
     bool m_Running = false;  // OnEnable ran and OnDisable did not yet
     bool m_DestroyHooksRun = false;
-    int m_UpdaterIndex = -1;
+    int m_UpdaterIndex[3] = {-1, -1, -1};  // slot in each per-hook list of the engine
 };
 
 }  // namespace bv

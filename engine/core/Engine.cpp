@@ -139,45 +139,59 @@ void Engine::runStarts() {
     }
 }
 
+namespace {
+
+int ListOf(int flag) { return flag == Behaviour::kUpdate ? 0 : (flag == Behaviour::kLateUpdate ? 1 : 2); }
+constexpr int kFlags[3] = {Behaviour::kUpdate, Behaviour::kLateUpdate, Behaviour::kFixedUpdate};
+
+}  // namespace
+
 void Engine::runUpdates(int flag) {
     ++m_UpdateDepth;
-    size_t count = m_Updaters.size();  // behaviours enabled during the pass wait for the next frame
+    std::vector<Behaviour*>& list = m_Updaters[ListOf(flag)];
+    size_t count = list.size();  // behaviours enabled during the pass wait for the next frame
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = m_Updaters[i];
-        if (!b || !(b->m_UpdateFlags & flag) || !b->m_Started || !b->m_Running) continue;
+        Behaviour* b = list[i];
+        if (!b || !b->m_Started) continue;
         switch (flag) {
             case Behaviour::kUpdate: b->Update(); break;
             case Behaviour::kLateUpdate: b->LateUpdate(); break;
-            case Behaviour::kFixedUpdate: b->FixedUpdate(); break;
-            default: break;
+            default: b->FixedUpdate(); break;
         }
     }
     --m_UpdateDepth;
 }
 
 void Engine::registerUpdater(Behaviour* b) {
-    if (b->m_UpdateFlags == Behaviour::kNoUpdates || b->m_UpdaterIndex >= 0) return;
-    b->m_UpdaterIndex = static_cast<int>(m_Updaters.size());
-    m_Updaters.push_back(b);
+    for (int l = 0; l < 3; ++l) {
+        if (!(b->m_UpdateFlags & kFlags[l]) || b->m_UpdaterIndex[l] >= 0) continue;
+        b->m_UpdaterIndex[l] = static_cast<int>(m_Updaters[l].size());
+        m_Updaters[l].push_back(b);
+    }
 }
 
 void Engine::unregisterUpdater(Behaviour* b) {
-    if (b->m_UpdaterIndex < 0) return;
-    m_Updaters[static_cast<size_t>(b->m_UpdaterIndex)] = nullptr;
-    b->m_UpdaterIndex = -1;
-    m_UpdatersDirty = true;
+    for (int l = 0; l < 3; ++l) {
+        if (b->m_UpdaterIndex[l] < 0) continue;
+        m_Updaters[l][static_cast<size_t>(b->m_UpdaterIndex[l])] = nullptr;
+        b->m_UpdaterIndex[l] = -1;
+        m_UpdatersDirty = true;
+    }
 }
 
 void Engine::compactUpdaters() {
     if (!m_UpdatersDirty || m_UpdateDepth > 0) return;
-    size_t out = 0;
-    for (size_t i = 0; i < m_Updaters.size(); ++i) {
-        Behaviour* b = m_Updaters[i];
-        if (!b) continue;
-        b->m_UpdaterIndex = static_cast<int>(out);
-        m_Updaters[out++] = b;
+    for (int l = 0; l < 3; ++l) {
+        auto& list = m_Updaters[l];
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Behaviour* b = list[i];
+            if (!b) continue;
+            b->m_UpdaterIndex[l] = static_cast<int>(out);
+            list[out++] = b;
+        }
+        list.resize(out);
     }
-    m_Updaters.resize(out);
     m_UpdatersDirty = false;
 }
 

@@ -157,7 +157,9 @@ private:
     };
     std::vector<PendingDestroy> m_Destroys;
 
-    std::vector<Behaviour*> m_Updaters;  // null slots are compacted after each pass
+    // One list per hook (Update, LateUpdate, FixedUpdate) so each pass touches only its callers;
+    // null slots are compacted at the end of the frame.
+    std::vector<Behaviour*> m_Updaters[3];
     std::vector<ObjectRef> m_PendingStarts;
     std::vector<ObjectRef> m_Behaviours;  // every awoken behaviour, for pause/quit broadcasts
     bool m_UpdatersDirty = false;
