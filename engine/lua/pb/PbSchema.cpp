@@ -50,14 +50,16 @@ struct DescReader {
         if (wt != kBytes) return fail(r);
         Reader sub;
         uint64_t len;
-        if (r.readBytes(&sub, &len) != 1) return fail(r);
+        Reader at = r;
+        if (r.readBytes(&sub, &len) != 1) return fail(at);
         *out = std::string_view(sub.p, sub.left());
         return true;
     }
     bool sub(Reader& r, uint32_t wt, Reader* out) {
         if (wt != kBytes) return fail(r);
         uint64_t len;
-        if (r.readBytes(out, &len) != 1) return fail(r);
+        Reader at = r;
+        if (r.readBytes(out, &len) != 1) return fail(at);
         return true;
     }
     bool varint(Reader& r, uint32_t wt, uint64_t* v) {
