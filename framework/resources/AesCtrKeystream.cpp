@@ -3,10 +3,12 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <bit>
 #include <cstring>
 
 #include "framework/resources/AesNiKernel.h"
 #include "framework/resources/CryptoError.h"
+#include "framework/resources/EvpCiphers.h"
 
 namespace bv::fw {
 
@@ -22,11 +24,28 @@ struct AesCtrKeystream::Impl {
 
 namespace {
 
-constexpr size_t kBatchBlocks = 256;  // 4 KiB of counters: stays in L1 with the data chunk
+constexpr size_t kBatchBlocks = 1024;  // 16 KiB of counters and keystream: within L1 and L2
 
+// Only bytes 0-7 change; bytes 8-15 of every slot are zeroed once per call.
 void PutCounter(uint8_t* block, uint64_t n) {
-    for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(n >> (8 * i));
-    std::memset(block + 8, 0, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(block, &n, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) block[i] = static_cast<uint8_t>(n >> (8 * i));
+    }
+}
+
+void XorInto(uint8_t* data, const uint8_t* ks, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        uint64_t a[2], b[2];
+        std::memcpy(a, data + i, 16);
+        std::memcpy(b, ks + i, 16);
+        a[0] ^= b[0];
+        a[1] ^= b[1];
+        std::memcpy(data + i, a, 16);
+    }
+    for (; i < n; ++i) data[i] ^= ks[i];
 }
 
 }  // namespace
@@ -50,7 +69,7 @@ AesCtrKeystream::AesCtrKeystream(const uint8_t* key, Backend backend) : m_Impl(s
     }
     m_Impl->ctx = EVP_CIPHER_CTX_new();
     if (!m_Impl->ctx) ThrowCryptoError("EVP_CIPHER_CTX_new");
-    if (EVP_EncryptInit_ex(m_Impl->ctx, EVP_aes_256_ecb(), nullptr, key, nullptr) != 1) {
+    if (EVP_EncryptInit_ex(m_Impl->ctx, Aes256Ecb(), nullptr, key, nullptr) != 1) {
         ThrowCryptoError("AES-256-ECB key setup");
     }
     EVP_CIPHER_CTX_set_padding(m_Impl->ctx, 0);
@@ -67,7 +86,7 @@ void AesCtrKeystream::Apply(uint8_t* data, size_t count, int64_t position) {
         aesni::CtrXor(m_Impl->roundKeys, n, skip, data, count);
         return;
     }
-    alignas(16) uint8_t counters[kBatchBlocks * 16];
+    alignas(16) uint8_t counters[kBatchBlocks * 16] = {};
     alignas(16) uint8_t stream[kBatchBlocks * 16];
     size_t done = 0;
     while (done < count) {
@@ -78,8 +97,7 @@ void AesCtrKeystream::Apply(uint8_t* data, size_t count, int64_t position) {
         if (EVP_EncryptUpdate(m_Impl->ctx, stream, &outLen, counters, static_cast<int>(blocks * 16)) != 1) {
             ThrowCryptoError("AES-256-ECB keystream");
         }
-        const uint8_t* ks = stream + skip;
-        for (size_t i = 0; i < bytes; ++i) data[done + i] ^= ks[i];
+        XorInto(data + done, stream + skip, bytes);
         done += bytes;
         n += blocks;
         skip = 0;

@@ -81,23 +81,49 @@ BV_AESNI void CtrXor(const RoundKeys& keys, uint64_t n, unsigned skip, uint8_t* 
         count -= len;
         ++n;
     }
-    // Eight blocks in flight hide the latency of the round instructions.
+    // Eight blocks in flight hide the latency of the round instructions. Written out by hand
+    // so the blocks stay in registers (a loop over an array spills them at -O2).
     const __m128i one = _mm_set_epi64x(0, 1);
+    const __m128i two = _mm_set_epi64x(0, 2);
     __m128i ctr = Counter(n);
     while (count >= 128) {
-        __m128i b[8];
-        b[0] = ctr;
-        for (int i = 1; i < 8; ++i) b[i] = _mm_add_epi64(b[i - 1], one);
-        ctr = _mm_add_epi64(b[7], one);
-        for (int i = 0; i < 8; ++i) b[i] = _mm_xor_si128(b[i], k[0]);
-        for (int r = 1; r < 14; ++r) {
-            for (int i = 0; i < 8; ++i) b[i] = _mm_aesenc_si128(b[i], k[r]);
-        }
+        __m128i c1 = _mm_add_epi64(ctr, one);
+        __m128i b0 = _mm_xor_si128(ctr, k[0]);
+        __m128i b1 = _mm_xor_si128(c1, k[0]);
+        __m128i b2 = _mm_xor_si128(_mm_add_epi64(ctr, two), k[0]);
+        __m128i b3 = _mm_xor_si128(_mm_add_epi64(c1, two), k[0]);
+        ctr = _mm_add_epi64(ctr, _mm_add_epi64(two, two));
+        c1 = _mm_add_epi64(c1, _mm_add_epi64(two, two));
+        __m128i b4 = _mm_xor_si128(ctr, k[0]);
+        __m128i b5 = _mm_xor_si128(c1, k[0]);
+        __m128i b6 = _mm_xor_si128(_mm_add_epi64(ctr, two), k[0]);
+        __m128i b7 = _mm_xor_si128(_mm_add_epi64(c1, two), k[0]);
+        ctr = _mm_add_epi64(ctr, _mm_add_epi64(two, two));
+#define BV_ROUND(r)                       \
+    {                                     \
+        const __m128i rk = k[r];          \
+        b0 = _mm_aesenc_si128(b0, rk);    \
+        b1 = _mm_aesenc_si128(b1, rk);    \
+        b2 = _mm_aesenc_si128(b2, rk);    \
+        b3 = _mm_aesenc_si128(b3, rk);    \
+        b4 = _mm_aesenc_si128(b4, rk);    \
+        b5 = _mm_aesenc_si128(b5, rk);    \
+        b6 = _mm_aesenc_si128(b6, rk);    \
+        b7 = _mm_aesenc_si128(b7, rk);    \
+    }
+        BV_ROUND(1) BV_ROUND(2) BV_ROUND(3) BV_ROUND(4) BV_ROUND(5) BV_ROUND(6) BV_ROUND(7)
+        BV_ROUND(8) BV_ROUND(9) BV_ROUND(10) BV_ROUND(11) BV_ROUND(12) BV_ROUND(13)
+#undef BV_ROUND
+        const __m128i last = k[14];
         __m128i* p = reinterpret_cast<__m128i*>(data);
-        for (int i = 0; i < 8; ++i) {
-            b[i] = _mm_aesenclast_si128(b[i], k[14]);
-            _mm_storeu_si128(p + i, _mm_xor_si128(b[i], _mm_loadu_si128(p + i)));
-        }
+        _mm_storeu_si128(p + 0, _mm_xor_si128(_mm_aesenclast_si128(b0, last), _mm_loadu_si128(p + 0)));
+        _mm_storeu_si128(p + 1, _mm_xor_si128(_mm_aesenclast_si128(b1, last), _mm_loadu_si128(p + 1)));
+        _mm_storeu_si128(p + 2, _mm_xor_si128(_mm_aesenclast_si128(b2, last), _mm_loadu_si128(p + 2)));
+        _mm_storeu_si128(p + 3, _mm_xor_si128(_mm_aesenclast_si128(b3, last), _mm_loadu_si128(p + 3)));
+        _mm_storeu_si128(p + 4, _mm_xor_si128(_mm_aesenclast_si128(b4, last), _mm_loadu_si128(p + 4)));
+        _mm_storeu_si128(p + 5, _mm_xor_si128(_mm_aesenclast_si128(b5, last), _mm_loadu_si128(p + 5)));
+        _mm_storeu_si128(p + 6, _mm_xor_si128(_mm_aesenclast_si128(b6, last), _mm_loadu_si128(p + 6)));
+        _mm_storeu_si128(p + 7, _mm_xor_si128(_mm_aesenclast_si128(b7, last), _mm_loadu_si128(p + 7)));
         data += 128;
         count -= 128;
         n += 8;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/resources/CryptoError.h"
+#include "framework/resources/EvpCiphers.h"
 
 namespace bv::fw {
 
@@ -21,7 +22,7 @@ std::unique_ptr<BlockTransform> BlockTransform::CreateBlockAES256Decoder(std::st
     t->_transform = new Ctx;
     t->_transform->evp = EVP_CIPHER_CTX_new();
     if (!t->_transform->evp) ThrowCryptoError("EVP_CIPHER_CTX_new");
-    if (EVP_DecryptInit_ex(t->_transform->evp, EVP_aes_256_ecb(), nullptr,
+    if (EVP_DecryptInit_ex(t->_transform->evp, Aes256Ecb(), nullptr,
                            reinterpret_cast<const uint8_t*>(key.data()), nullptr) != 1) {
         ThrowCryptoError("AES-256-ECB key setup");
     }

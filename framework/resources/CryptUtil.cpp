@@ -4,6 +4,7 @@
 
 #include "framework/resources/BlockTransform.h"
 #include "framework/resources/CryptoError.h"
+#include "framework/resources/EvpCiphers.h"
 
 namespace bv::fw {
 
@@ -20,7 +21,7 @@ std::vector<uint8_t> CryptUtil::Encrypt(std::span<const uint8_t> data, std::stri
     if (!ctx) ThrowCryptoError("EVP_CIPHER_CTX_new");
     std::vector<uint8_t> out(data.size() + 16);
     int n1 = 0, n2 = 0;
-    bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const uint8_t*>(key.data()),
+    bool ok = EVP_EncryptInit_ex(ctx, Aes256Ecb(), nullptr, reinterpret_cast<const uint8_t*>(key.data()),
                                  nullptr) == 1 &&
               EVP_EncryptUpdate(ctx, out.data(), &n1, data.data(), static_cast<int>(data.size())) == 1 &&
               EVP_EncryptFinal_ex(ctx, out.data() + n1, &n2) == 1;
