@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace bv::pb {
@@ -108,6 +109,8 @@ bool ToInteger(lua_State* L, int idx, uint64_t* out) {
     if (lua_isnumber(L, idx)) return NumberToInteger(L, lua_tonumber(L, idx), out);
     size_t len;
     const char* s = lua_tolstring(L, idx, &len);
+    // A string that does not start like a number is the wrong type, not a malformed number.
+    if (len == 0 || !std::strchr("#+-0123456789", s[0])) return false;
     if (!ParseIntegerString(std::string_view(s, len), out)) luaL_error(L, "integer format error: '%s'", s);
     return true;
 }

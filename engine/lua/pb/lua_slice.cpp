@@ -57,6 +57,7 @@ void Empty(lua_State* L, int self, LuaSlice* s) {
 }
 
 int Lslice_new(lua_State* L) {
+    lua_settop(L, 3);
     void* mem = lua_newuserdata(L, sizeof(LuaSlice));
     LuaSlice* s = new (mem) LuaSlice();
     luaL_getmetatable(L, kSliceMeta);
@@ -93,6 +94,7 @@ int Lslice_tostring(lua_State* L) {
 
 int Lslice_reset(lua_State* L) {
     LuaSlice* s = CheckSlice(L, 1);
+    lua_settop(L, 4);
     if (lua_isnoneornil(L, 2)) {
         Empty(L, 1, s);
     } else {

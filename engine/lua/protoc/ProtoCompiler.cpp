@@ -65,7 +65,9 @@ void AddWithImports(const gp::FileDescriptor* fd, std::set<const gp::FileDescrip
                     gp::FileDescriptorSet& set) {
     if (!seen.insert(fd).second) return;
     for (int i = 0; i < fd->dependency_count(); ++i) AddWithImports(fd->dependency(i), seen, set);
-    fd->CopyTo(set.add_file());
+    gp::FileDescriptorProto* out = set.add_file();
+    fd->CopyTo(out);
+    fd->CopyJsonNameTo(out);
 }
 
 }  // namespace
@@ -91,7 +93,9 @@ ProtoCompiler::Result ProtoCompiler::compile(const std::string& name) {
         std::set<const gp::FileDescriptor*> seen;
         AddWithImports(fd, seen, set);
     } else {
-        fd->CopyTo(set.add_file());
+        gp::FileDescriptorProto* out = set.add_file();
+        fd->CopyTo(out);
+        fd->CopyJsonNameTo(out);
     }
     set.SerializeToString(&result.set);
     set.file(set.file_size() - 1).SerializeToString(&result.file);
