@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
 
 namespace bv::fw {
 
@@ -100,6 +103,19 @@ public:
     static std::string GetChannel() { return "Android"; }
     static int CheckEnvironment() { return 1; }
     static int CheckRuntimeFile();
+
+    // Scene objects (thin wrappers of engine calls; null-safe).
+    static GameObject* Child(GameObject* obj, std::string_view path);
+    static GameObject* Peer(GameObject* obj, std::string_view path);
+    static void ClearChild(Transform* transform);
+    static GameObject* FindChild(Transform* parent, std::string_view name);
+    static GameObject* FindChildRecursively(GameObject* obj, std::string_view name);
+    static GameObject* GetSceneObjectByName(GameObject* obj, std::string_view name);
+    static bool IsNull(const Object* obj) { return bv::IsNull(obj); }
+    // The rotation about the vertical axis only, facing along dir.
+    static Quaternion GetQuaternion(Vector3 dir);
+    static Vector2 GetRectTransformSize(RectTransform* rt);
+    static void SetRectTransformSize(RectTransform* rt, Vector2 size);
 
 private:
     template <std::integral T>
