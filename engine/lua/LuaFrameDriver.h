@@ -1,0 +1,30 @@
+#pragma once
+// Forwards the frame to the scripts: the globals Update(deltaTime, unscaledDeltaTime),
+// LateUpdate() and FixedUpdate(fixedDeltaTime), each when defined (looked up every call, so
+// scripts may define or replace them at any time), and steps the script frame tasks after Update.
+// A script error is logged with its traceback; the frame goes on.
+namespace bv {
+
+class LuaState;
+class LuaTaskRunner;
+
+class LuaFrameDriver {
+public:
+    explicit LuaFrameDriver(LuaState& state, LuaTaskRunner* tasks = nullptr) : m_State(&state), m_Tasks(tasks) {}
+
+    void update(float deltaTime, float unscaledDeltaTime);
+    void lateUpdate();
+    void fixedUpdate(float fixedDeltaTime);
+
+    // Number of script errors seen so far (each was logged).
+    int errorCount() const { return m_Errors; }
+
+private:
+    bool callGlobal(const char* name, int nargs);
+
+    LuaState* m_State;
+    LuaTaskRunner* m_Tasks;
+    int m_Errors = 0;
+};
+
+}  // namespace bv

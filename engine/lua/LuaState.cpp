@@ -1,0 +1,228 @@
+#include "engine/lua/LuaState.h"
+
+#include "engine/lua/LuaBinder.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaScriptLoader.h"
+
+namespace bv {
+
+namespace {
+
+int panic(lua_State* L) {
+    const char* msg = lua_tostring(L, -1);
+    Log::Exception(std::string("Lua panic: ") + (msg ? msg : "(no message)"));
+    return 0;
+}
+
+// package.loaders entry: upvalue 1 = LuaState.
+int searchLoader(lua_State* L) {
+    auto* state = static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const char* name = luaL_checkstring(L, 1);
+    int status = 0;
+    {
+        std::string path = RequireNameToPath(name);
+        std::string error;
+        LuaScriptLoader* loader = state->loader();
+        std::optional<std::string> code = loader ? loader->readFile(path, &error) : std::nullopt;
+        if (!code) {
+            std::string text = "\n\tno script '" + path + "' (" + (loader ? error : "no loader") + ")";
+            lua_pushlstring(L, text.data(), text.size());
+            return 1;
+        }
+        std::string chunk = "@" + path;
+        status = luaL_loadbuffer(L, code->data(), code->size(), chunk.c_str());
+    }
+    if (status != 0) {
+        lua_pushfstring(L, "error loading module '%s':\n\t%s", name, lua_tostring(L, -1));
+        return lua_error(L);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int LuaTraceback(lua_State* L) {
+    const char* msg = lua_tostring(L, 1);
+    if (!msg) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
+            msg = lua_tostring(L, -1);
+        else
+            msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+    luaL_traceback(L, L, msg, 1);
+    return 1;
+}
+
+bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error) {
+    int fn = lua_gettop(L) - nargs;
+    LuaVmLife* life = LuaVmLife::From(L);
+    if (life && life->tracebackRef != LUA_NOREF)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
+    else
+        lua_pushcfunction(L, &LuaTraceback);
+    lua_insert(L, fn);
+    int status = lua_pcall(L, nargs, nresults, fn);
+    lua_remove(L, fn);
+    if (status == 0) return true;
+    std::string msg = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object is not a string)";
+    lua_pop(L, 1);
+    if (error)
+        *error = std::move(msg);
+    else
+        Log::Error("Lua error: " + msg);
+    return false;
+}
+
+LuaState::LuaState() {
+    m_L = luaL_newstate();
+    lua_atpanic(m_L, &panic);
+    m_Life = LuaVmLife::Create(m_L);
+    lua_pushcfunction(m_L, &LuaTraceback);
+    m_Life->tracebackRef = luaL_ref(m_L, LUA_REGISTRYINDEX);
+    m_Binder = std::make_unique<LuaBinder>(m_L);
+}
+
+LuaState::~LuaState() { close(); }
+
+void LuaState::close() {
+    if (!m_L) return;
+    // Holders of references see the VM as closed from here on, also inside finalizers.
+    m_Life->markClosed();
+    lua_close(m_L);
+    m_L = nullptr;
+    m_Binder.reset();
+    m_Life->release();
+    m_Life = nullptr;
+    m_Loader.reset();
+}
+
+void LuaState::openStandardLibraries() {
+    {
+        LuaStackGuard guard(m_L);
+        luaL_openlibs(m_L);
+    }
+    if (m_Loader) installSearcher();
+}
+
+bool LuaState::bind(const LuaBindingSet& set) { return m_Binder->install(set); }
+
+void LuaState::setLoader(std::shared_ptr<LuaScriptLoader> loader, bool exclusive) {
+    m_Loader = std::move(loader);
+    m_ExclusiveLoader = exclusive;
+    installSearcher();
+}
+
+void LuaState::installSearcher() {
+    bool exclusive = m_ExclusiveLoader;
+    LuaStackGuard guard(m_L);
+    lua_getglobal(m_L, "package");
+    if (!lua_istable(m_L, -1)) return;
+    lua_getfield(m_L, -1, "loaders");
+    if (!lua_istable(m_L, -1)) return;
+    int loaders = lua_gettop(m_L);
+    int n = static_cast<int>(lua_objlen(m_L, loaders));
+    // Keep package.preload first; the loader searches before (or, exclusive, instead of) files.
+    lua_createtable(m_L, n + 1, 0);
+    int fresh = lua_gettop(m_L);
+    int k = 1;
+    lua_rawgeti(m_L, loaders, 1);
+    lua_rawseti(m_L, fresh, k++);
+    lua_pushlightuserdata(m_L, this);
+    lua_pushcclosure(m_L, &searchLoader, 1);
+    lua_rawseti(m_L, fresh, k++);
+    if (!exclusive)
+        for (int i = 2; i <= n; ++i) {
+            lua_rawgeti(m_L, loaders, i);
+            lua_rawseti(m_L, fresh, k++);
+        }
+    lua_setfield(m_L, -3, "loaders");
+}
+
+bool LuaState::start() {
+    std::string error;
+    if (m_Loader && m_Loader->hasPackage("lua")) {
+        if (auto code = m_Loader->readFile("Startup.lua", &error)) return doString(*code, "@Startup.lua");
+    }
+    return doString(LuaStartupScript(), "@Startup.lua");
+}
+
+bool LuaState::doString(std::string_view code, const std::string& chunkName, std::string* error) {
+    if (!m_L) return false;
+    if (luaL_loadbuffer(m_L, code.data(), code.size(), chunkName.c_str()) != 0) {
+        std::string msg = lua_tostring(m_L, -1);
+        lua_pop(m_L, 1);
+        if (error)
+            *error = msg;
+        else
+            Log::Error("Lua error: " + msg);
+        return false;
+    }
+    return pcall(0, 0, error);
+}
+
+bool LuaState::doFile(const std::string& fileName, std::string* error) {
+    std::string why;
+    std::optional<std::string> code = m_Loader ? m_Loader->readFile(fileName, &why) : std::nullopt;
+    if (!code) {
+        std::string msg = "cannot run " + fileName + ": " + (m_Loader ? why : "no script loader");
+        if (error)
+            *error = msg;
+        else
+            Log::Error(msg);
+        return false;
+    }
+    return doString(*code, "@" + fileName, error);
+}
+
+namespace {
+
+int protectedGet(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// t[key] for the table at -1, replacing it. Tables with metatables are read in protected mode,
+// since their __index may raise.
+void getField(lua_State* L, const std::string& key) {
+    if (!lua_getmetatable(L, -1)) {
+        lua_getfield(L, -1, key.c_str());
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &protectedGet);
+    lua_insert(L, -2);
+    lua_pushlstring(L, key.data(), key.size());
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+        Log::Error(std::string("Lua lookup of ") + key + ": " + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"));
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
+}  // namespace
+
+void LuaState::pushGlobal(std::string_view dottedName) {
+    lua_pushvalue(m_L, LUA_GLOBALSINDEX);
+    std::string part;
+    for (;;) {
+        size_t dot = dottedName.find('.');
+        if (!lua_istable(m_L, -1)) {
+            lua_pop(m_L, 1);
+            lua_pushnil(m_L);
+            return;
+        }
+        part.assign(dottedName.substr(0, dot));
+        getField(m_L, part);
+        if (dot == std::string_view::npos) return;
+        dottedName.remove_prefix(dot + 1);
+    }
+}
+
+bool LuaState::pcall(int nargs, int nresults, std::string* error) { return LuaPCall(m_L, nargs, nresults, error); }
+
+void LuaState::collectGarbage() {
+    if (m_L) lua_gc(m_L, LUA_GCCOLLECT, 0);
+}
+
+}  // namespace bv
