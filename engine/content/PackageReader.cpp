@@ -63,7 +63,12 @@ void PackageReader::readHeaderAndToc() {
     std::vector<uint8_t> toc(static_cast<size_t>(tocSize));
     m_Stream->SetPosition(static_cast<int64_t>(tocOffset));
     m_Stream->ReadExactly(toc.data(), toc.size());
+    // NOTE: the fuzz build skips checksums so mutated inputs reach the parsing below.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     if (PackageCrc32(toc) != tocCrc) Fail("table of contents is damaged (checksum mismatch)");
+#else
+    (void)tocCrc;
+#endif
 
     le::Cursor c(toc.data(), toc.size());
     m_Entries.reserve(count);
@@ -138,7 +143,9 @@ std::vector<uint8_t> PackageReader::ReadEntry(const PackageEntry& e) {
     } else {
         raw = std::move(stored);
     }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     if (PackageCrc32(raw) != e.crc32) Fail("entry '" + e.name + "' is damaged (checksum mismatch)");
+#endif
     return raw;
 }
 

@@ -30,7 +30,9 @@ protected:
         if (GetParam() == Backend::AesNi && !AesCtrKeystream::CpuHasAesNi()) GTEST_SKIP() << "no AES-NI";
         m_Plain = Random(70000, 42);
         m_Salt = CABStream::PackageSalt(test::kTestSaltPrefix, m_Name);
-        m_Cipher = test::CipherReference().ctr(test::kTestPassPhrase, m_Salt, 0, m_Plain);
+        // The reference runs once for the whole suite.
+        static const std::vector<uint8_t> cipher = test::CipherReference().ctr(test::kTestPassPhrase, m_Salt, 0, m_Plain);
+        m_Cipher = cipher;
     }
     std::unique_ptr<CABStream> open(const std::vector<uint8_t>& salt) {
         return std::make_unique<CABStream>(std::make_unique<MemoryStream>(m_Cipher, false), test::kTestPassPhrase,
