@@ -1,0 +1,110 @@
+#pragma once
+// Brings the content on disk up to date before the game starts: loads the shipped, updated and
+// remote asset file indexes, deletes files the new version no longer lists, unpacks shipped files
+// (unpack mode) and downloads changed ones, writes the updated index and signals completion.
+// Afterwards it tells the resource manager where each package lives and what its hash is.
+// All work is frame tasks on this component; entry names from the network never leave UpdatePath.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/task/Task.h"
+#include "framework/core/Manager.h"
+#include "framework/update/AssetFileIndex.h"
+#include "framework/update/UpdateTask.h"
+
+namespace bv::fw {
+
+class UpdateManager : public Manager {
+public:
+    using AssetFileIndex = fw::AssetFileIndex;
+    using AssetInfo = fw::AssetInfo;
+    using UpdateTask = fw::UpdateTask;
+    using Progress = std::function<void(float progress, const std::string& file, int step)>;
+    using Action = std::function<void()>;
+
+    static constexpr int AssetState_Local = AssetInfo::AssetState_Local;
+    static constexpr int AssetState_Donwload = AssetInfo::AssetState_Donwload;
+    static constexpr int AssetState_Unpack = AssetInfo::AssetState_Unpack;
+
+    // A verified download waits under output + this suffix until it is moved into place.
+    static constexpr const char* kStagingSuffix = ".bvdownload";
+
+    UpdateManager();
+    ~UpdateManager() override;
+    std::string_view typeName() const override { return "UpdateManager"; }
+
+    // Stores the callback and starts the update frame task (ignored, with an error, while running).
+    void StartUpdate(Progress progress);
+    void SetCompleteAction(Action completeAction) { _completeAction = std::move(completeAction); }
+
+    int CurBundleVersion() const;
+    bool IsUpdatedAsset(const std::string& name) const;
+    std::optional<std::string> GetAssetHash(const std::string& name) const;
+    std::optional<std::vector<std::string>> GetAllLuaAbNames() const;
+    std::string GetDownloadUrl(const std::string& filename) const;
+
+    // True when AppConst::EncryptMode is EncryptAll, fixed the first time the class is used.
+    static bool UnpackMode();
+    // Forgets the fixed mode (tests, a new run in the same process).
+    static void ResetUnpackMode();
+    // Relative, '/'-separated, no empty, "." or ".." segment, no backslash or NUL: stays in UpdatePath.
+    static bool IsSafeAssetName(const std::string& name);
+    // Lower-case hex MD5 of the file; throws std::runtime_error "GetMD5HashFromFile() fail,error:...".
+    static std::string GetMD5HashFromFile(const std::string& path);
+
+    // State for the resource manager, the player and tests.
+    const AssetFileIndex* LocalAssetFileIndex() const { return _localAssetFileIndex.get(); }
+    const AssetFileIndex* UpdatedAssetFileIndex() const { return _updatedAssetFileIndex.get(); }
+    const AssetFileIndex* RemoteAssetFileIndex() const { return _remoteAssetFileIndex.get(); }
+    const std::optional<std::vector<UpdateTask>>& DownloadTasks() const { return _downloadTasks; }
+    const std::optional<std::vector<UpdateTask>>& UnpackTasks() const { return _unpackTasks; }
+    int64_t TotalDownloadSize() const { return _totalDownloadSize; }
+    int64_t TotalUnpackSize() const { return _totalUnpackSize; }
+    bool IsUpdating() const;
+    bool IsCompleted() const { return m_Completed; }
+
+    // Bytes the size-and-MD5 comparison may hash in one frame before it waits for the next.
+    void SetHashBytesPerFrame(size_t bytes) { m_HashBytesPerFrame = bytes > 0 ? bytes : 1; }
+
+private:
+    Task UpdateRoutine();
+    Task LoadIndexes(bool& haveLocal);
+    Task LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& out, std::string& error);
+    Task FindDownloadTasks();
+    Task IsNeedUpdate(const AssetInfo& updated, const AssetInfo& remote, bool& result);
+    void RemoveInvalidFiles();
+    void FindUnpackTasks();
+    bool IsNeedUnpack(const AssetInfo& entry, const AssetInfo& local) const;
+    Task RunTasks();
+    Task RunTask(UpdateTask task, int step);
+    Task InstallDownload(const UpdateTask& task, const std::string& staging);
+    Task HashFile(std::string path, std::string& hash, std::string& error);
+    void WriteUpdatedIndex();
+    void ReportProgress(float progress, const std::string& file, int step);
+    static void AddTask(std::optional<std::vector<UpdateTask>>& list, UpdateTask task);
+
+    Action _completeAction;
+    Progress _progress;
+    std::unique_ptr<AssetFileIndex> _localAssetFileIndex;
+    std::unique_ptr<AssetFileIndex> _updatedAssetFileIndex;
+    std::unique_ptr<AssetFileIndex> _remoteAssetFileIndex;
+    std::optional<std::vector<UpdateTask>> _downloadTasks;
+    std::optional<std::vector<UpdateTask>> _unpackTasks;
+    // NOTE: 64-bit: the sum of many int-sized files can pass 2 GiB.
+    int64_t _totalDownloadSize = 0;
+    int64_t _totalUnpackSize = 0;
+    int64_t _downloadedSize = 0;
+    int64_t _unpackedSize = 0;
+
+    TaskHandle m_Task;
+    bool m_Completed = false;
+    size_t m_HashBytesPerFrame = 16u << 20;
+    size_t m_HashedThisFrame = 0;
+    int m_HashFrame = -1;
+};
+
+}  // namespace bv::fw
