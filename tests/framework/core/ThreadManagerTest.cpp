@@ -66,12 +66,10 @@ TEST_F(ThreadManagerTest, DeadThreadsAreDroppedOnlyByTheNextRunAsync) {
     auto* t = ThreadManager::RunAsync([] {});
     t->worker->waitDone(std::chrono::seconds(5));
     EXPECT_EQ(ThreadManager::ThreadCount(), 1u);
-    std::atomic<bool> release{false};
-    ThreadManager::RunAsync([&] {
-        while (!release) std::this_thread::yield();
+    ThreadManager::RunAsync([](std::stop_token token) {
+        while (!token.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     EXPECT_EQ(ThreadManager::ThreadCount(), 1u);
-    release = true;
 }
 
 TEST_F(ThreadManagerTest, DestroyStopsCooperativeWorkersAndEmptiesTheList) {
