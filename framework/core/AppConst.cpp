@@ -50,6 +50,7 @@ void AppConst::ResetToDefaults() {
     TestInviteCode.clear();
     TestInviteCodeSet = false;
     UpdateServer.clear();
+    AppId.clear();
     IsDebug = false;
     Platform = "Android";
     IsEditor = false;

@@ -68,6 +68,7 @@ struct AppConst {
     static inline std::string TestInviteCode;  // null in the original; empty means none
     static inline bool TestInviteCodeSet = false;
     static inline std::string UpdateServer;  // DebugUpdateServer once the build settings are applied
+    static inline std::string AppId;         // the analytics app id the boot picked (Debug or Global)
     static inline bool IsDebug = false;
     static inline std::string Platform = "Android";
     static inline bool IsEditor = false;
