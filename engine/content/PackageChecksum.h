@@ -1,22 +1,16 @@
 #pragma once
-// CRC-32 (zlib) of the package TOC and of each entry's raw bytes.
-#include <zlib.h>
+// XXH3-64 of the package TOC and of each entry's raw bytes: catches damage at a few percent of
+// the cost of reading (CRC-32 cost as much as the reads themselves).
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
 
 namespace bv {
 
-inline uint32_t PackageCrc32(std::span<const uint8_t> bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        uInt n = static_cast<uInt>(std::min<size_t>(bytes.size() - done, size_t{1} << 30));
-        crc = crc32(crc, bytes.data() + done, n);
-        done += n;
-    }
-    return static_cast<uint32_t>(crc);
+inline uint64_t PackageChecksum(std::span<const uint8_t> bytes) {
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 }  // namespace bv

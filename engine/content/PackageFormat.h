@@ -23,21 +23,22 @@ struct PackageEntry {
     uint64_t storedSize = 0;  // bytes in the package
     uint64_t rawSize = 0;     // bytes after decompression
     Compression compression = Compression::None;
-    uint32_t crc32 = 0;  // of the raw bytes
+    uint64_t checksum = 0;  // XXH3-64 of the raw bytes
 };
 
 namespace package_format {
 
 inline constexpr char kMagic[4] = {'B', 'V', 'P', 'K'};
 inline constexpr uint16_t kVersion = 1;
-// magic, version u16, flags u16, entry count u32, TOC crc32 u32, TOC offset u64, TOC size u64
-inline constexpr size_t kHeaderSize = 4 + 2 + 2 + 4 + 4 + 8 + 8;
+// magic, version u16, flags u16, entry count u32, reserved u32, TOC checksum u64, TOC offset u64,
+// TOC size u64
+inline constexpr size_t kHeaderSize = 4 + 2 + 2 + 4 + 4 + 8 + 8 + 8;
 
 inline constexpr uint32_t kMaxEntries = 1'000'000;
 inline constexpr size_t kMaxNameLength = 1024;
 inline constexpr size_t kMaxTypeLength = 128;
 // Fixed bytes of one TOC entry besides its two strings.
-inline constexpr size_t kEntryFixedSize = 2 + 2 + 8 + 8 + 8 + 1 + 4;
+inline constexpr size_t kEntryFixedSize = 2 + 2 + 8 + 8 + 8 + 1 + 8;
 
 }  // namespace package_format
 

@@ -47,7 +47,8 @@ void PackageReader::readHeaderAndToc() {
     auto version = h.get<uint16_t>();
     h.get<uint16_t>();  // flags, none defined yet
     auto count = h.get<uint32_t>();
-    auto tocCrc = h.get<uint32_t>();
+    h.get<uint32_t>();  // reserved
+    auto tocChecksum = h.get<uint64_t>();
     auto tocOffset = h.get<uint64_t>();
     auto tocSize = h.get<uint64_t>();
     if (version != pf::kVersion) Fail("unsupported version " + std::to_string(version));
@@ -65,9 +66,9 @@ void PackageReader::readHeaderAndToc() {
     m_Stream->ReadExactly(toc.data(), toc.size());
     // NOTE: the fuzz build skips checksums so mutated inputs reach the parsing below.
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    if (PackageCrc32(toc) != tocCrc) Fail("table of contents is damaged (checksum mismatch)");
+    if (PackageChecksum(toc) != tocChecksum) Fail("table of contents is damaged (checksum mismatch)");
 #else
-    (void)tocCrc;
+    (void)tocChecksum;
 #endif
 
     le::Cursor c(toc.data(), toc.size());
@@ -86,7 +87,7 @@ void PackageReader::readHeaderAndToc() {
         e.storedSize = c.get<uint64_t>();
         e.rawSize = c.get<uint64_t>();
         auto compression = c.get<uint8_t>();
-        e.crc32 = c.get<uint32_t>();
+        e.checksum = c.get<uint64_t>();
         if (!c.ok()) Fail("table of contents ends inside entry " + std::to_string(i));
         if (compression > static_cast<uint8_t>(Compression::Zstd)) {
             Fail("unknown compression " + std::to_string(compression) + " of '" + e.name + "'");
@@ -144,7 +145,7 @@ std::vector<uint8_t> PackageReader::ReadEntry(const PackageEntry& e) {
         raw = std::move(stored);
     }
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    if (PackageCrc32(raw) != e.crc32) Fail("entry '" + e.name + "' is damaged (checksum mismatch)");
+    if (PackageChecksum(raw) != e.checksum) Fail("entry '" + e.name + "' is damaged (checksum mismatch)");
 #endif
     return raw;
 }

@@ -37,7 +37,7 @@ void PackageWriter::Add(const std::string& name, const std::string& type, std::s
     e.type = type;
     e.offset = m_Offset;
     e.rawSize = bytes.size();
-    e.crc32 = PackageCrc32(bytes);
+    e.checksum = PackageChecksum(bytes);
 
     std::vector<uint8_t> packed;
     std::span<const uint8_t> stored = bytes;
@@ -66,7 +66,7 @@ void PackageWriter::Finish() {
         le::Put<uint64_t>(toc, e.storedSize);
         le::Put<uint64_t>(toc, e.rawSize);
         le::Put<uint8_t>(toc, static_cast<uint8_t>(e.compression));
-        le::Put<uint32_t>(toc, e.crc32);
+        le::Put<uint64_t>(toc, e.checksum);
     }
     m_Out.Write(toc.data(), 0, toc.size());
 
@@ -74,7 +74,8 @@ void PackageWriter::Finish() {
     le::Put<uint16_t>(header, pf::kVersion);
     le::Put<uint16_t>(header, 0);
     le::Put<uint32_t>(header, static_cast<uint32_t>(m_Entries.size()));
-    le::Put<uint32_t>(header, PackageCrc32(toc));
+    le::Put<uint32_t>(header, 0);
+    le::Put<uint64_t>(header, PackageChecksum(toc));
     le::Put<uint64_t>(header, m_Offset);
     le::Put<uint64_t>(header, toc.size());
     m_Out.SetPosition(0);

@@ -1,18 +1,19 @@
 #!/usr/bin/python3
-"""Writes a few small valid packages (format version 1) as fuzzing seeds into the given folder."""
+"""Writes a few small packages (format version 1) as fuzzing seeds into the given folder.
+
+Checksums are left 0: the fuzz build does not check them."""
 import os
 import struct
 import sys
-import zlib
 
 def package(entries):
     body, toc = b"", b""
-    off = 32
+    off = 40
     for name, typ, data in entries:
         toc += struct.pack("<H", len(name)) + name + struct.pack("<H", len(typ)) + typ
-        toc += struct.pack("<QQQBI", off + len(body), len(data), len(data), 0, zlib.crc32(data))
+        toc += struct.pack("<QQQBQ", off + len(body), len(data), len(data), 0, 0)
         body += data
-    header = b"BVPK" + struct.pack("<HHIIQQ", 1, 0, len(entries), zlib.crc32(toc), 32 + len(body), len(toc))
+    header = b"BVPK" + struct.pack("<HHIIQQQ", 1, 0, len(entries), 0, 0, 40 + len(body), len(toc))
     return header + body + toc
 
 out = sys.argv[1]

@@ -125,7 +125,8 @@ std::vector<uint8_t> Craft(uint32_t count, uint64_t tocOffset, uint64_t tocSize,
     le::Put<uint16_t>(out, pf::kVersion);
     le::Put<uint16_t>(out, 0);
     le::Put<uint32_t>(out, count);
-    le::Put<uint32_t>(out, goodCrc ? PackageCrc32(toc) : 0);
+    le::Put<uint32_t>(out, 0);
+    le::Put<uint64_t>(out, goodCrc ? PackageChecksum(toc) : 0);
     le::Put<uint64_t>(out, tocOffset);
     le::Put<uint64_t>(out, tocSize);
     out.insert(out.end(), body.begin(), body.end());
@@ -141,7 +142,7 @@ std::vector<uint8_t> TocEntry(const std::string& name, uint64_t offset, uint64_t
     le::Put<uint64_t>(t, stored);
     le::Put<uint64_t>(t, raw);
     le::Put<uint8_t>(t, comp);
-    le::Put<uint32_t>(t, 0);
+    le::Put<uint64_t>(t, 0);
     return t;
 }
 
