@@ -15,7 +15,7 @@ constexpr int kMaxDepth = 100;
 
 class Encoder {
 public:
-    Encoder(lua_State* L, State* s, int stateIdx) : m_L(L), m_S(s), m_StateIdx(stateIdx), m_Opt(s->options) {}
+    Encoder(lua_State* L, State* s, int stateIdx) : m_L(L), m_StateIdx(stateIdx), m_Opt(s->options) {}
 
     // Writes the fields of the table at idx (absolute index).
     void encodeMessage(Type* t, int idx, Writer& w);
@@ -35,7 +35,6 @@ private:
     double number(Field* f, int idx);
 
     lua_State* m_L;
-    State* m_S;
     int m_StateIdx;
     const Options& m_Opt;
     int m_Depth = 0;
