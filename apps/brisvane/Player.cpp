@@ -1,0 +1,201 @@
+#include "apps/brisvane/Player.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/io/WebRequest.h"
+#include "engine/io/ZipArchive.h"
+#include "framework/core/App.h"
+#include "framework/core/AppConst.h"
+#include "framework/core/BuildSettings.h"
+#include "framework/core/Util.h"
+#include "framework/update/UpdateManager.h"
+
+namespace bv::app {
+
+namespace fs = std::filesystem;
+using fw::AppConst;
+
+namespace {
+
+constexpr int kCannotStart = 2;
+// A headless frame waits this long at most for the network, so simulated time does not race
+// ahead of transfers that are still on the wire.
+constexpr int kNetworkWaitMs = 5;
+
+const char* StepName(int step) {
+    if (step == AppConst::StartStep_Update) return "download";
+    if (step == AppConst::StartStep_Unpack) return "unpack";
+    if (step == AppConst::StartStep_Load) return "load";
+    return "step";
+}
+
+std::string FreshDataRoot() {
+    std::string pattern = (fs::current_path() / "brisvane-data-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a data folder under " + fs::current_path().string());
+    return pattern;
+}
+
+}  // namespace
+
+Player::Player(PlayerOptions options) : m_Options(std::move(options)) {}
+
+Player::~Player() {
+    m_Engine.reset();
+    if (m_LogFile) Log::RemoveSink(m_LogFile);
+}
+
+bool Player::LoadSettings(fw::BuildSettings& settings) {
+    std::string error;
+    auto archive = ZipArchive::Open(m_Options.appPackage, &error);
+    if (!archive) {
+        std::fprintf(stderr, "brisvane run: cannot open app package %s: %s\n", m_Options.appPackage.c_str(), error.c_str());
+        return false;
+    }
+    std::string text;
+    if (!archive->contains(kBuildSettingsEntry)) {
+        std::fprintf(stderr, "brisvane run: %s has no %s; using the built-in settings\n", m_Options.appPackage.c_str(),
+                     kBuildSettingsEntry);
+    } else if (!archive->readEntry(kBuildSettingsEntry, text, &error)) {
+        std::fprintf(stderr, "brisvane run: cannot read %s: %s\n", kBuildSettingsEntry, error.c_str());
+        return false;
+    } else {
+        try {
+            settings = fw::BuildSettings::Parse(text, kBuildSettingsEntry);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "brisvane run: %s\n", e.what());
+            return false;
+        }
+    }
+    for (const auto& [name, value] : m_Options.settings) settings.set(name, value);
+    return true;
+}
+
+// What the boot component copies from its editor fields into the settings.
+void Player::ApplyBootOptions(const fw::BuildSettings& s) {
+    AppConst::BundleMode = s.getBool("BundleMode", AppConst::BundleMode);
+    AppConst::LocalBundleMode = s.getBool("LocalBundleMode", AppConst::LocalBundleMode);
+    AppConst::LoginMode = s.getBool("LoginMode", true);
+    AppConst::LandScapeMode = s.getBool("LandScapeMode", s.getBool("LandscapeMode", AppConst::LandScapeMode));
+    AppConst::ShowBeAttackText = s.getBool("ShowBeAttackText", AppConst::ShowBeAttackText);
+    AppConst::LocalServer = s.getBool("LocalServer", AppConst::LocalServer);
+    AppConst::EnableExitBattle = s.getBool("EnableExitBattle", AppConst::EnableExitBattle);
+    AppConst::LuaDebugEnable = s.getBool("LuaDebugEnable", AppConst::LuaDebugEnable);
+    AppConst::TipCount = s.getInt("LoadingTipCount", s.getInt("TipCount", AppConst::TipCount));
+    std::string auth = s.getString("AuthType", fw::ToString(AppConst::AuthType));
+    AppConst::AuthType = (auth == "Global" || auth == "1") ? AppConst::AuthTypeEnum::Global : AppConst::AuthTypeEnum::Test;
+    if (s.has("TestInviteCode")) {
+        AppConst::TestInviteCode = s.getString("TestInviteCode");
+        AppConst::TestInviteCodeSet = true;
+    }
+    AppConst::UpdateServer = AppConst::AuthType == AppConst::AuthTypeEnum::Global ? AppConst::GlobalUpdateServer
+                                                                                   : AppConst::DebugUpdateServer;
+    // A run may point at another patch server without editing the package.
+    if (s.has("UpdateServer")) AppConst::UpdateServer = s.getString("UpdateServer");
+    AppConst::Guide = true;
+}
+
+bool Player::Prepare() {
+    std::error_code ec;
+    if (!fs::is_regular_file(m_Options.appPackage, ec)) {
+        std::fprintf(stderr, "brisvane run: no app package at %s\n", m_Options.appPackage.c_str());
+        return false;
+    }
+    m_Options.appPackage = fs::absolute(m_Options.appPackage).lexically_normal().string();
+    if (!m_Options.logFile.empty()) {
+        auto sink = std::make_shared<FileLogSink>(m_Options.logFile);
+        if (!sink->isOpen()) {
+            std::fprintf(stderr, "brisvane run: cannot write log file %s\n", m_Options.logFile.c_str());
+            return false;
+        }
+        m_LogFile = sink;
+        Log::AddSink(m_LogFile);
+    }
+
+    fw::BuildSettings settings;
+    if (!LoadSettings(settings)) return false;
+    try {
+        if (m_Options.dataRoot.empty()) m_Options.dataRoot = FreshDataRoot();
+        fs::create_directories(m_Options.dataRoot);
+        m_Options.dataRoot = fs::absolute(m_Options.dataRoot).lexically_normal().string();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisvane run: data root: %s\n", e.what());
+        return false;
+    }
+    settings.ApplyToAppConst();
+    ApplyBootOptions(settings);
+
+    EngineOptions options;
+    options.clock = m_Options.realtime ? ClockMode::Real : ClockMode::Simulated;
+    options.dataPath = m_Options.appPackage;
+    options.persistentDataPath = m_Options.dataRoot;
+    options.platform = "Android";
+    options.isMobilePlatform = true;
+    options.screenWidth = m_Options.screenWidth;
+    options.screenHeight = m_Options.screenHeight;
+    m_Engine = std::make_unique<Engine>(options);
+    m_Engine->targetFrameRate = 30;
+    std::printf("brisvane run: app %s, data root %s, update server %s, bundle mode %s\n", m_Options.appPackage.c_str(),
+                m_Options.dataRoot.c_str(), AppConst::UpdateServer.c_str(), AppConst::BundleMode ? "on" : "off");
+    return true;
+}
+
+void Player::StartBoot() {
+    GameObject* global = GameObject::Create(fw::App::m_MainName);
+    m_Engine->scenes().DontDestroyOnLoad(global);
+    fw::App& app = fw::App::Instance();
+    app.AddManager<fw::UpdateManager>("UpdateManager");
+    fw::UpdateManager* update = fw::App::updateManager();
+    update->SetCompleteAction([this, update] {
+        m_UpdateComplete = true;
+        std::printf("update complete: bundle version %d, updated index %s\n", update->CurBundleVersion(),
+                    (fw::Util::UpdatePath() + AppConst::IndexFileName).c_str());
+    });
+    update->StartUpdate([this](float p, const std::string& file, int step) { ReportProgress(p, file, step); });
+}
+
+void Player::ReportProgress(float progress, const std::string& file, int step) {
+    // One line per file or step, and every tenth in between.
+    bool show = file != m_LastFile || step != m_LastStep || progress >= 1.0f || progress - m_LastShown >= 0.1f;
+    if (!show) return;
+    std::printf("progress %3d%% %s %s\n", static_cast<int>(std::floor(progress * 100.0f)), StepName(step), file.c_str());
+    m_LastFile = file;
+    m_LastStep = step;
+    m_LastShown = progress;
+}
+
+bool Player::ShouldStop() const {
+    if (m_UpdateComplete || m_Engine->quitRequested()) return true;
+    if (m_Options.frames && m_Engine->time().frameCount >= *m_Options.frames) return true;
+    if (m_Options.seconds && m_Engine->time().unscaledTime >= *m_Options.seconds - 1e-9) return true;
+    return false;
+}
+
+int Player::Run() {
+    if (!Prepare()) return kCannotStart;
+    StartBoot();
+    while (!ShouldStop()) {
+        m_Engine->step();
+        if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);
+    }
+    const int frames = m_Engine->time().frameCount;
+    int code = 0;
+    if (m_Engine->quitRequested()) {
+        code = m_Engine->exitCode();
+        std::printf("application quit with code %d after %d frames\n", code, frames);
+    } else if (!m_UpdateComplete) {
+        std::printf("stopped after %d frames (%.2f s), update not complete\n", frames, m_Engine->time().unscaledTime);
+    }
+    std::fflush(stdout);
+    return code;
+}
+
+}  // namespace bv::app

@@ -1,0 +1,63 @@
+#pragma once
+// Runs an app package headless (or at real frame rate): the Android-like engine over the package
+// zip and a data root, the build settings from inside the package, the "Global" object with the
+// managers, and the boot's first step, the content update. Later steps of the boot come here too.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bv {
+class Engine;
+class LogSink;
+}
+
+namespace bv::fw {
+class BuildSettings;
+}
+
+namespace bv::app {
+
+struct PlayerOptions {
+    std::string appPackage;  // the app package zip
+    std::string dataRoot;    // persistent path; empty = a fresh folder under the current directory
+    std::optional<int> frames;
+    std::optional<double> seconds;
+    bool realtime = false;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
+    std::string logFile;
+};
+
+class Player {
+public:
+    // The build settings file inside the app package.
+    static constexpr const char* kBuildSettingsEntry = "assets/BuildSettings.json";
+
+    explicit Player(PlayerOptions options);
+    ~Player();
+
+    // Runs until the update completes, the app quits or a frame/time limit is reached. Returns the
+    // process exit status: the app's quit code, else 0; 2 when the player cannot start.
+    int Run();
+
+private:
+    bool Prepare();
+    bool LoadSettings(fw::BuildSettings& settings);
+    static void ApplyBootOptions(const fw::BuildSettings& settings);
+    void StartBoot();
+    bool ShouldStop() const;
+    void ReportProgress(float progress, const std::string& file, int step);
+
+    PlayerOptions m_Options;
+    std::unique_ptr<Engine> m_Engine;
+    std::shared_ptr<LogSink> m_LogFile;
+    bool m_UpdateComplete = false;
+    std::string m_LastFile;
+    int m_LastStep = 0;
+    float m_LastShown = -1;
+};
+
+}  // namespace bv::app

@@ -1,0 +1,90 @@
+// brisvane run APP [OPTION]...: runs an app package through the boot's content update.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "apps/brisvane/Command.h"
+#include "apps/brisvane/Player.h"
+
+namespace bv::app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]";
+
+bool ParseInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v <= 0 || v > 1000000000L) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v > 0) || v > 1e9) return false;
+    out = v;
+    return true;
+}
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "brisvane run: %s\nusage: brisvane run %s\n", why.c_str(), kUsage);
+    return kUsageError;
+}
+
+int runPlayer(const std::vector<std::string>& args) {
+    PlayerOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--realtime") {
+            options.realtime = true;
+        } else if (a == "--data-root") {
+            if (!value(options.dataRoot) || options.dataRoot.empty()) return Usage("--data-root needs a directory");
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v) || !ParseInt(v, n)) return Usage("--frames needs a positive whole number");
+            options.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseSeconds(v, s)) return Usage("--seconds needs a positive number");
+            options.seconds = s;
+        } else if (a == "--screen") {
+            auto x = v.npos;
+            if (!value(v) || (x = v.find('x')) == v.npos || !ParseInt(v.substr(0, x), options.screenWidth) ||
+                !ParseInt(v.substr(x + 1), options.screenHeight))
+                return Usage("--screen needs WIDTHxHEIGHT, e.g. 1080x1920");
+        } else if (a == "--set") {
+            auto eq = v.npos;
+            if (!value(v) || (eq = v.find('=')) == v.npos || eq == 0) return Usage("--set needs NAME=VALUE");
+            options.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--log") {
+            if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
+        } else if (a.rfind("--", 0) == 0) {
+            return Usage("unknown option " + a);
+        } else if (options.appPackage.empty()) {
+            options.appPackage = a;
+        } else {
+            return Usage("more than one app package given");
+        }
+    }
+    if (options.appPackage.empty()) return Usage("no app package given");
+    if (options.frames && options.seconds) return Usage("give --frames or --seconds, not both");
+    Player player(std::move(options));
+    return player.Run();
+}
+
+const CommandRegistration kRun({"run", kUsage,
+                                "Run an app package: update its content from the patch server; exits with the app's quit code.",
+                                &runPlayer});
+
+}  // namespace
+
+}  // namespace bv::app
