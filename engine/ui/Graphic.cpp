@@ -1,0 +1,96 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace bv {
+
+void Graphic::setColor(Color c) {
+    if (c == m_Color) return;
+    m_Color = c;
+    SetVerticesDirty();
+}
+
+void Graphic::setMaterial(std::shared_ptr<Object> material) {
+    if (material == m_Material) return;
+    m_Material = std::move(material);
+    SetMaterialDirty();
+}
+
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
+
+RectTransform* Graphic::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }
+
+void Graphic::SetAllDirty() {
+    SetLayoutDirty();
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void Graphic::SetVerticesDirty() {
+    m_VerticesDirty = true;
+    ++m_VerticesDirtyCount;
+    queueGraphic();
+}
+
+void Graphic::SetMaterialDirty() {
+    m_MaterialDirty = true;
+    ++m_MaterialDirtyCount;
+    queueGraphic();
+}
+
+void Graphic::SetLayoutDirty() {
+    m_LayoutDirty = true;
+    ++m_LayoutDirtyCount;
+    queueLayout();
+}
+
+void Graphic::queueGraphic() {
+    if (m_GraphicQueued || !isActiveAndEnabled()) return;
+    if (auto* registry = CanvasUpdateRegistry::instance()) {
+        registry->QueueGraphicRebuild(this);
+        m_GraphicQueued = true;
+    }
+}
+
+void Graphic::queueLayout() {
+    if (m_LayoutQueued || !isActiveAndEnabled()) return;
+    if (auto* registry = CanvasUpdateRegistry::instance()) {
+        registry->QueueLayoutRebuild(this);
+        m_LayoutQueued = true;
+    }
+}
+
+void Graphic::Rebuild() {
+    m_GraphicQueued = false;
+    // Deactivated after it was queued: the marks stay until it is enabled again.
+    if (!isActiveAndEnabled()) return;
+    if (m_VerticesDirty) OnPopulateMesh();
+    m_VerticesDirty = false;
+    m_MaterialDirty = false;
+    ++m_RebuildCount;
+}
+
+void Graphic::RebuildLayout() {
+    m_LayoutQueued = false;
+    if (!isActiveAndEnabled()) return;
+    m_LayoutDirty = false;
+    ++m_LayoutRebuildCount;
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    if (!m_RaycastTarget || !isActiveAndEnabled()) return false;
+    if (!CanvasGroup::AllowsRaycasts(gameObject())) return false;
+    return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera);
+}
+
+void Graphic::OnEnable() {
+    // A full rebuild: marks set while inactive were not queued, and the canvas may have changed.
+    SetAllDirty();
+}
+
+}  // namespace bv

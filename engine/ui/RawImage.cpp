@@ -1,0 +1,30 @@
+#include "engine/ui/RawImage.h"
+
+#include <cmath>
+
+#include "engine/core/RectTransform.h"
+
+namespace bv {
+
+void RawImage::setTexture(std::shared_ptr<Texture2D> texture) {
+    if (texture == m_Texture) return;
+    m_Texture = std::move(texture);
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void RawImage::setUvRect(Rect r) {
+    if (r == m_UvRect) return;
+    m_UvRect = r;
+    SetVerticesDirty();
+}
+
+void RawImage::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!m_Texture || !rt) return;
+    rt->setAnchorMax(rt->anchorMin());
+    rt->setSizeDelta({std::round(m_Texture->width() * m_UvRect.width), std::round(m_Texture->height() * m_UvRect.height)});
+    SetAllDirty();
+}
+
+}  // namespace bv

@@ -1,0 +1,64 @@
+#pragma once
+// A value between a minimum and a maximum, optionally whole numbers, shown by stretching a fill
+// rectangle and moving a handle. Listeners hear every change made through setValue, not those made
+// with SetValueWithoutNotify.
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+
+namespace bv {
+
+class Slider : public Selectable {
+public:
+    enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+
+    Slider() = default;
+    std::string_view typeName() const override { return "Slider"; }
+
+    // Changing a bound re-clamps the value (and notifies when that moves it). A minimum above the
+    // maximum is allowed; the value then stays between the two.
+    float minValue() const { return m_MinValue; }
+    void setMinValue(float v);
+    float maxValue() const { return m_MaxValue; }
+    void setMaxValue(float v);
+    bool wholeNumbers() const { return m_WholeNumbers; }
+    void setWholeNumbers(bool v);
+
+    float value() const;
+    // Clamped to the bounds and rounded (half to even) with wholeNumbers; NaN is refused.
+    void setValue(float v) { set(v, true); }
+    void SetValueWithoutNotify(float v) { set(v, false); }
+    // 0 at minValue, 1 at maxValue; 0 when the bounds are equal.
+    float normalizedValue() const;
+    void setNormalizedValue(float v);
+
+    Direction direction() const { return m_Direction; }
+    void setDirection(Direction d);
+    RectTransform* fillRect() const { return m_FillRect.get(); }
+    void setFillRect(RectTransform* rt);
+    RectTransform* handleRect() const { return m_HandleRect.get(); }
+    void setHandleRect(RectTransform* rt);
+
+    UiEvent<float>& onValueChanged() { return m_OnValueChanged; }
+
+    void OnEnable() override;
+
+private:
+    void set(float v, bool notify);
+    float clampValue(float v) const;
+    void updateVisuals();
+
+    float m_MinValue = 0.0f;
+    float m_MaxValue = 1.0f;
+    bool m_WholeNumbers = false;
+    float m_Value = 0.0f;
+    Direction m_Direction = Direction::LeftToRight;
+    Handle<RectTransform> m_FillRect;
+    Handle<RectTransform> m_HandleRect;
+    UiEvent<float> m_OnValueChanged;
+};
+
+}  // namespace bv
