@@ -483,10 +483,14 @@ AsyncOperation = {}
 ---Helpers of the binding layer.
 ---@class Binding
 Binding = {}
----The instance metatable of a bound class (the start-up script sets operators on it).
+---The instance metatable of a bound class (read it; set metamethods with SetMetamethods).
 ---@param className string
 ---@return table|nil
 function Binding.Metatable(className) end
+---Sets metamethods (operators) on a bound class's instances.
+---@param className string
+---@param events table
+function Binding.SetMetamethods(className, events) end
 ---True for nil and for destroyed engine objects.
 ---@param value any
 ---@return boolean

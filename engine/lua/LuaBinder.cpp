@@ -12,6 +12,11 @@
 namespace bv {
 
 char kLuaClassKey;
+thread_local LuaClassCacheEntry g_LuaClassCache[kLuaClassCacheSize];
+
+void LuaClearClassCache() {
+    for (auto& e : g_LuaClassCache) e = {};
+}
 
 namespace {
 
@@ -112,6 +117,9 @@ int instanceIndex(lua_State* L) {
     return memberError(L, cls, "member");
 }
 
+// __index of a method table: a name that is not a method.
+int methodTableMiss(lua_State* L) { return memberError(L, upClass(L), "member"); }
+
 int instanceNewIndex(lua_State* L) {
     const LuaClassInfo* cls = upClass(L);
     if (lua_type(L, 2) == LUA_TSTRING) {
@@ -137,7 +145,9 @@ int instanceGc(lua_State* L) {
     const LuaClassInfo* cls = upClass(L);
     LuaUserdata* ud = header(L, 1);
     if (ud->holder == LuaHolder::Value && ud->ptr && cls->tag->destroy) cls->tag->destroy(ud->ptr);
-    ud->~LuaUserdata();
+    if (ud->holder == LuaHolder::Shared) ud->owner().~shared_ptr();
+    ud->holder = LuaHolder::Object;  // finalized: nothing left to release
+    ud->ptr = nullptr;
     return 0;
 }
 
@@ -322,37 +332,37 @@ bool LuaIsClass(lua_State* L, int idx, const LuaTypeTag* want) {
 // ---- pushing ----
 
 void* LuaNewValue(lua_State* L, const LuaTypeTag* tag) {
-    lua_pushlightuserdata(L, const_cast<LuaTypeTag*>(tag));
+    lua_pushlightuserdata(L, LuaMetatableKey(tag, tag->destroy != nullptr));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         throw LuaScriptError("class " + (tag->name.empty() ? std::string("?") : tag->name) + " is not bound in this VM");
     }
-    void* mem = lua_newuserdata(L, LuaUserdata::kStorageOffset + tag->size);
-    auto* ud = new (mem) LuaUserdata();
+    auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + tag->size)) LuaUserdata();
     ud->holder = LuaHolder::Value;
     return ud->storage();
 }
 
 void LuaFinishValue(lua_State* L, const LuaTypeTag*) {
-    // Stack: metatable, userdata.
-    header(L, -1)->ptr = header(L, -1)->storage();
+    // Stack: metatable, userdata. The metatable (and with it any finalizer) comes last, once the
+    // value is constructed.
+    LuaUserdata* ud = header(L, -1);
+    ud->ptr = ud->storage();
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
 }
 
 void LuaPushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const LuaTypeTag* tag) {
-    lua_pushlightuserdata(L, const_cast<LuaTypeTag*>(tag));
+    lua_pushlightuserdata(L, LuaMetatableKey(tag, true));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         throw LuaScriptError("class " + tag->name + " is not bound in this VM");
     }
-    void* mem = lua_newuserdata(L, sizeof(LuaUserdata));
-    auto* ud = new (mem) LuaUserdata();
+    auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + sizeof(std::shared_ptr<void>))) LuaUserdata();
     ud->holder = LuaHolder::Shared;
     ud->ptr = ptr;
-    ud->owner = std::move(owner);
+    new (ud->storage()) std::shared_ptr<void>(std::move(owner));
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
 }
@@ -381,7 +391,7 @@ LuaBinder::LuaBinder(lua_State* L) : m_L(L) {
     m_CacheRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-LuaBinder::~LuaBinder() = default;
+LuaBinder::~LuaBinder() { LuaClearClassCache(); }
 
 LuaBinder* LuaBinder::From(lua_State* L) {
     lua_pushlightuserdata(L, &kBinderKey);
@@ -421,7 +431,7 @@ void LuaBinder::pushObject(Object* obj, const LuaTypeTag* staticTag) {
     ud->holder = LuaHolder::Object;
     ud->ref = obj->ref();
     ud->instanceId = obj->GetInstanceID();
-    lua_pushlightuserdata(L, const_cast<LuaTypeTag*>(cls->tag));
+    lua_pushlightuserdata(L, LuaMetatableKey(cls->tag, false));
     lua_rawget(L, LUA_REGISTRYINDEX);
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
@@ -543,44 +553,72 @@ bool LuaBinder::installClass(const LuaClassDef& d) {
     cls->members.build(instance);
     cls->statics.build(statics);
 
-    // Instance metatable.
-    lua_newtable(L);
-    int mt = lua_gettop(L);
-    lua_pushlightuserdata(L, &kLuaClassKey);
-    lua_pushlightuserdata(L, cls);
-    lua_rawset(L, mt);
-    lua_pushlightuserdata(L, cls);
-    lua_pushvalue(L, slots);
-    lua_pushcclosure(L, &instanceIndex, 2);
-    lua_setfield(L, mt, "__index");
-    pushClosure(L, &instanceNewIndex, cls);
-    lua_setfield(L, mt, "__newindex");
-    pushClosure(L, &instanceGc, cls);
-    lua_setfield(L, mt, "__gc");
-    pushClosure(L, &instanceToString, cls);
-    lua_setfield(L, mt, "__tostring");
-    lua_pushstring(L, d.name.c_str());
-    lua_setfield(L, mt, "__name");
-    // Metamethods written in C++, the base's first so this class's win.
-    std::vector<const LuaClassInfo*> chain;
-    for (const LuaClassInfo* c = cls; c; c = c->base) chain.insert(chain.begin(), c);
-    for (const LuaClassInfo* c : chain) {
-        for (const auto& [event, fn] : c->def.metamethods) {
-            auto info = std::make_unique<LuaMemberInfo>();
-            info->qualifiedName = d.name + "." + event;
-            info->def = nullptr;
-            info->owner = cls;
-            lua_pushlightuserdata(L, info.get());
-            lua_pushcclosure(L, fn, 1);
-            lua_setfield(L, mt, event.c_str());
-            cls->own.push_back(std::move(info));
-        }
-    }
     if (!cls->def.indexNumber && cls->base) cls->def.indexNumber = cls->base->def.indexNumber;
     if (!cls->def.newIndexNumber && cls->base) cls->def.newIndexNumber = cls->base->def.newIndexNumber;
-    lua_pushlightuserdata(L, const_cast<LuaTypeTag*>(d.tag));
-    lua_pushvalue(L, mt);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    // Classes without properties or numeric keys index a plain method table: the lookup stays in
+    // the VM, which measured about twice as fast as a C __index (bench/lua).
+    bool methodsOnly = !cls->def.indexNumber && std::none_of(flat.begin(), flat.end(), [](const LuaMemberDef* m) {
+        return m->kind == LuaMemberKind::Property;
+    });
+    int methodTable = 0;
+    if (methodsOnly) {
+        lua_createtable(L, 0, static_cast<int>(instance.size()));
+        methodTable = lua_gettop(L);
+        for (const auto& [name, info] : instance) {
+            lua_pushstring(L, name);
+            lua_rawgeti(L, slots, info->slot);
+            lua_rawset(L, methodTable);
+        }
+        lua_createtable(L, 0, 1);
+        pushClosure(L, &methodTableMiss, cls);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, methodTable);
+    }
+
+    // Instance metatables, with and without a finalizer; both identify the class.
+    std::vector<const LuaClassInfo*> chain;
+    for (const LuaClassInfo* c = cls; c; c = c->base) chain.insert(chain.begin(), c);
+    for (bool finalized : {false, true}) {
+        lua_newtable(L);
+        int mt = lua_gettop(L);
+        lua_pushlightuserdata(L, &kLuaClassKey);
+        lua_pushlightuserdata(L, cls);
+        lua_rawset(L, mt);
+        if (methodsOnly) {
+            lua_pushvalue(L, methodTable);
+        } else {
+            lua_pushlightuserdata(L, cls);
+            lua_pushvalue(L, slots);
+            lua_pushcclosure(L, &instanceIndex, 2);
+        }
+        lua_setfield(L, mt, "__index");
+        pushClosure(L, &instanceNewIndex, cls);
+        lua_setfield(L, mt, "__newindex");
+        if (finalized) {
+            pushClosure(L, &instanceGc, cls);
+            lua_setfield(L, mt, "__gc");
+        }
+        pushClosure(L, &instanceToString, cls);
+        lua_setfield(L, mt, "__tostring");
+        lua_pushstring(L, d.name.c_str());
+        lua_setfield(L, mt, "__name");
+        // Metamethods written in C++, the base's first so this class's win.
+        for (const LuaClassInfo* c : chain) {
+            for (const auto& [event, fn] : c->def.metamethods) {
+                auto info = std::make_unique<LuaMemberInfo>();
+                info->qualifiedName = d.name + "." + event;
+                info->owner = cls;
+                lua_pushlightuserdata(L, info.get());
+                lua_pushcclosure(L, fn, 1);
+                lua_setfield(L, mt, event.c_str());
+                cls->own.push_back(std::move(info));
+            }
+        }
+        lua_pushlightuserdata(L, LuaMetatableKey(d.tag, finalized));
+        lua_pushvalue(L, mt);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        lua_pop(L, 1);
+    }
 
     // Class table metatable: static properties, inherited statics, construction by call.
     lua_newtable(L);

@@ -11,7 +11,7 @@
 
 namespace bv {
 
-bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error);
+bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::string* error);
 
 template <class Sig>
 class LuaDelegate;
@@ -49,7 +49,7 @@ public:
             return R();
         }
         std::string error;
-        if (!LuaPCall(L, n, std::is_void_v<R> ? 0 : 1, &error)) {
+        if (!LuaPCall(m_Function.life(), L, n, std::is_void_v<R> ? 0 : 1, &error)) {
             lua_settop(L, top);
             Log::Error("Lua delegate error: " + error);
             return R();

@@ -34,6 +34,7 @@ public:
     // The VM's main state, or null once it closed.
     lua_State* state() const { return m_Life ? m_Life->state() : nullptr; }
     int registryIndex() const { return m_Ref; }
+    LuaVmLife* life() const { return m_Life; }
 
     bool operator==(const LuaRef& other) const;
 

@@ -228,6 +228,7 @@ struct LuaStack<std::vector<T>> {
 // Engine objects by pointer: nil is null; a destroyed object is an error.
 template <class T>
 struct LuaStack<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    static constexpr bool checksItself = true;  // get() throws on a mismatch: one class lookup
     static bool is(lua_State* L, int i) { return lua_isnil(L, i) || LuaIsClass(L, i, TagOf<T>()); }
     static T* get(lua_State* L, int i) {
         if (lua_isnil(L, i)) return nullptr;
@@ -247,6 +248,7 @@ struct LuaStack<Handle<T>> {
 
 template <class T>
 struct LuaStack<std::shared_ptr<T>> {
+    static constexpr bool checksItself = true;
     static bool is(lua_State* L, int i) { return lua_isnil(L, i) || LuaIsClass(L, i, TagOf<T>()); }
     static std::shared_ptr<T> get(lua_State* L, int i);
     static void push(lua_State* L, const std::shared_ptr<T>& v) {
@@ -260,6 +262,7 @@ struct LuaStack<std::shared_ptr<T>> {
 template <class T>
 struct LuaStack<T, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
                                     !LuaOwnConversion<T>::value>> {
+    static constexpr bool checksItself = true;
     static bool is(lua_State* L, int i) { return LuaIsClass(L, i, TagOf<T>()); }
     static T& get(lua_State* L, int i) { return *static_cast<T*>(LuaCheckClass(L, i, TagOf<T>())); }
     static void push(lua_State* L, const T& v) {
@@ -280,7 +283,7 @@ std::shared_ptr<T> LuaStack<std::shared_ptr<T>>::get(lua_State* L, int i) {
     if (lua_isnil(L, i)) return nullptr;
     auto* raw = static_cast<T*>(LuaCheckClass(L, i, TagOf<std::remove_const_t<T>>()));
     auto* ud = static_cast<LuaUserdata*>(lua_touserdata(L, i));
-    return std::shared_ptr<T>(ud->owner, raw);  // aliasing: shares the userdata's ownership
+    return std::shared_ptr<T>(ud->owner(), raw);  // aliasing: shares the userdata's ownership
 }
 
 // Parameter adapters: how a bound function's parameter type P is read.
@@ -288,6 +291,7 @@ template <class P>
 struct LuaParam {
     using Stack = LuaStack<std::remove_cvref_t<P>>;
     static constexpr bool optional = requires { Stack::optional; };
+    static constexpr bool checksItself = requires { Stack::checksItself; };
     static constexpr bool consumes = true;
     static decltype(auto) get(lua_State* L, int i) { return Stack::get(L, i); }
     static bool is(lua_State* L, int i) { return Stack::is(L, i); }
@@ -300,6 +304,7 @@ template <class T>
 struct LuaParam<T&> {
     using U = std::remove_cvref_t<T>;
     static constexpr bool optional = false;
+    static constexpr bool checksItself = true;
     static constexpr bool consumes = true;
     static T& get(lua_State* L, int i) { return *static_cast<U*>(static_cast<Object*>(LuaCheckClass(L, i, TagOf<U>()))); }
     static bool is(lua_State* L, int i) { return LuaIsClass(L, i, TagOf<U>()); }
@@ -310,6 +315,7 @@ struct LuaParam<T&> {
 template <>
 struct LuaParam<lua_State*> {
     static constexpr bool optional = true;
+    static constexpr bool checksItself = true;
     static constexpr bool consumes = false;
     static lua_State* get(lua_State* L, int) { return L; }
     static bool is(lua_State*, int) { return true; }
@@ -319,7 +325,9 @@ struct LuaParam<lua_State*> {
 // Reads the value at i as P or throws LuaArgError naming what was there.
 template <class P>
 decltype(auto) LuaCheck(lua_State* L, int i, int argIndex) {
-    if (!LuaParam<P>::is(L, i)) throw LuaArgError(argIndex, LuaParam<P>::typeName(), LuaDescribe(L, i));
+    if constexpr (!LuaParam<P>::checksItself) {
+        if (!LuaParam<P>::is(L, i)) throw LuaArgError(argIndex, LuaParam<P>::typeName(), LuaDescribe(L, i));
+    }
     try {
         return LuaParam<P>::get(L, i);
     } catch (LuaArgError& e) {

@@ -54,8 +54,11 @@ int LuaTraceback(lua_State* L) {
 }
 
 bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error) {
+    return LuaPCall(LuaVmLife::From(L), L, nargs, nresults, error);
+}
+
+bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::string* error) {
     int fn = lua_gettop(L) - nargs;
-    LuaVmLife* life = LuaVmLife::From(L);
     if (life && life->tracebackRef != LUA_NOREF)
         lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
     else
@@ -183,9 +186,10 @@ int protectedGet(lua_State* L) {
 
 // t[key] for the table at -1, replacing it. Tables with metatables are read in protected mode,
 // since their __index may raise.
-void getField(lua_State* L, const std::string& key) {
+void getField(lua_State* L, std::string_view key) {
     if (!lua_getmetatable(L, -1)) {
-        lua_getfield(L, -1, key.c_str());
+        lua_pushlstring(L, key.data(), key.size());
+        lua_rawget(L, -2);
         lua_remove(L, -2);
         return;
     }
@@ -194,7 +198,7 @@ void getField(lua_State* L, const std::string& key) {
     lua_insert(L, -2);
     lua_pushlstring(L, key.data(), key.size());
     if (lua_pcall(L, 2, 1, 0) != 0) {
-        Log::Error(std::string("Lua lookup of ") + key + ": " + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"));
+        Log::Error("Lua lookup of " + std::string(key) + ": " + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"));
         lua_pop(L, 1);
         lua_pushnil(L);
     }
@@ -204,7 +208,6 @@ void getField(lua_State* L, const std::string& key) {
 
 void LuaState::pushGlobal(std::string_view dottedName) {
     lua_pushvalue(m_L, LUA_GLOBALSINDEX);
-    std::string part;
     for (;;) {
         size_t dot = dottedName.find('.');
         if (!lua_istable(m_L, -1)) {
@@ -212,14 +215,13 @@ void LuaState::pushGlobal(std::string_view dottedName) {
             lua_pushnil(m_L);
             return;
         }
-        part.assign(dottedName.substr(0, dot));
-        getField(m_L, part);
+        getField(m_L, dottedName.substr(0, dot));
         if (dot == std::string_view::npos) return;
         dottedName.remove_prefix(dot + 1);
     }
 }
 
-bool LuaState::pcall(int nargs, int nresults, std::string* error) { return LuaPCall(m_L, nargs, nresults, error); }
+bool LuaState::pcall(int nargs, int nresults, std::string* error) { return LuaPCall(m_Life, m_L, nargs, nresults, error); }
 
 void LuaState::collectGarbage() {
     if (m_L) lua_gc(m_L, LUA_GCCOLLECT, 0);

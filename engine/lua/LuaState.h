@@ -39,6 +39,8 @@ int LuaTraceback(lua_State* L);
 // lua_pcall with the VM's traceback handler. On failure the message is popped into error, or
 // logged when error is null.
 bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error = nullptr);
+// Same, with the VM's record at hand (saves looking it up).
+bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::string* error);
 
 class LuaState {
 public:

@@ -187,7 +187,7 @@ int LuaTaskRunner::wait(lua_State* L, int kind) {
             return raise(L, name, "bad argument #1 (expected AsyncOperation, got " + LuaDescribe(L, 1) + ")");
         auto* ud = static_cast<LuaUserdata*>(lua_touserdata(L, 1));
         auto* op = static_cast<AsyncOperation*>(LuaCheckClass(L, 1, TagOf<AsyncOperation>()));
-        t->operation = std::shared_ptr<AsyncOperation>(ud->owner, op);
+        t->operation = std::shared_ptr<AsyncOperation>(ud->owner(), op);
         t->wait = Wait::Operation;
         break;
     }

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -48,38 +49,64 @@ LuaTypeTag* TagOf() {
             t.size = sizeof(T);
             t.align = alignof(T);
             static_assert(alignof(T) <= 8, "userdata storage is 8-byte aligned");
-            t.destroy = [](void* p) { static_cast<T*>(p)->~T(); };
+            if constexpr (!std::is_trivially_destructible_v<T>) t.destroy = [](void* p) { static_cast<T*>(p)->~T(); };
         }
         return t;
     }();
     return &tag;
 }
 
-// Header of every bound userdata; a Value holder's storage follows it.
+// Header of every bound userdata; a Value's object or a Shared holder's owner follows it.
+// Trivially destructible, so objects and trivial values need no finalizer.
 struct LuaUserdata {
     LuaHolder holder = LuaHolder::Value;
-    void* ptr = nullptr;          // Value/Shared: the object, typed as the userdata's class
-    ObjectRef ref;                // Object holder
     int instanceId = 0;           // Object holder
-    std::shared_ptr<void> owner;  // Shared holder
+    ObjectRef ref;                // Object holder
+    void* ptr = nullptr;          // Value/Shared: the object, typed as the userdata's class
 
-    static constexpr size_t kStorageOffset = 64;
+    static constexpr size_t kStorageOffset = 24;
     void* storage() { return reinterpret_cast<char*>(this) + kStorageOffset; }
+    // Shared holder only.
+    std::shared_ptr<void>& owner() { return *static_cast<std::shared_ptr<void>*>(storage()); }
 };
 static_assert(sizeof(LuaUserdata) <= LuaUserdata::kStorageOffset);
+static_assert(std::is_trivially_destructible_v<LuaUserdata>);
+
+// Registry keys of a class's two metatables: with __gc (values that need a destructor, shared
+// holders) and without (engine objects, trivially destructible values).
+inline void* LuaMetatableKey(const LuaTypeTag* tag, bool finalized) {
+    return const_cast<char*>(reinterpret_cast<const char*>(tag) + (finalized ? 1 : 0));
+}
 
 class LuaClassInfo;
 
 // Key under which each class metatable keeps its LuaClassInfo (a light userdata).
 extern char kLuaClassKey;
 
+// Recently seen class metatables, so most checks skip the registry lookup. A binder clears it
+// when it goes away, so an entry always names a live metatable of a live class.
+struct LuaClassCacheEntry {
+    const void* metatable = nullptr;
+    const LuaClassInfo* cls = nullptr;
+};
+constexpr size_t kLuaClassCacheSize = 256;
+extern thread_local LuaClassCacheEntry g_LuaClassCache[kLuaClassCacheSize];
+void LuaClearClassCache();
+
 // The bound class of the userdata at idx, or null for anything else (other libraries' userdata too).
 inline const LuaClassInfo* LuaClassOf(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+    const void* mt = lua_topointer(L, -1);
+    LuaClassCacheEntry& e = g_LuaClassCache[(reinterpret_cast<uintptr_t>(mt) >> 4) & (kLuaClassCacheSize - 1)];
+    if (e.metatable == mt) {
+        lua_pop(L, 1);
+        return e.cls;
+    }
     lua_pushlightuserdata(L, &kLuaClassKey);
     lua_rawget(L, -2);
     auto* cls = static_cast<const LuaClassInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 2);
+    if (cls) e = {mt, cls};
     return cls;
 }
 

@@ -64,9 +64,31 @@ int bindingMetatable(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    lua_pushlightuserdata(L, const_cast<LuaTypeTag*>(cls->tag));
+    lua_pushlightuserdata(L, LuaMetatableKey(cls->tag, false));
     lua_rawget(L, LUA_REGISTRYINDEX);
     return 1;
+}
+
+// Binding.SetMetamethods(className, { __add = fn, ... }): sets them on every metatable of the class.
+int bindingSetMetamethods(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    luaL_checktype(L, 2, LUA_TTABLE);
+    LuaBinder* binder = LuaBinder::From(L);
+    const LuaClassInfo* cls = binder ? binder->findClass(name) : nullptr;
+    if (!cls) return luaL_error(L, "Binding.SetMetamethods: no class %s", name);
+    for (bool finalized : {false, true}) {
+        lua_pushlightuserdata(L, LuaMetatableKey(cls->tag, finalized));
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        int mt = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, 2)) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, mt);
+        }
+        lua_pop(L, 1);
+    }
+    return 0;
 }
 
 int bindingClassName(lua_State* L) {
@@ -82,6 +104,8 @@ void installBindingHelpers(lua_State* L) {
     lua_newtable(L);
     lua_pushcfunction(L, &bindingMetatable);
     lua_setfield(L, -2, "Metatable");
+    lua_pushcfunction(L, &bindingSetMetamethods);
+    lua_setfield(L, -2, "SetMetamethods");
     lua_pushcfunction(L, &isNull);
     lua_setfield(L, -2, "IsNull");
     lua_pushcfunction(L, &bindingClassName);
@@ -125,10 +149,14 @@ const LuaBindingSet& EngineLuaBindings() {
                         "---Helpers of the binding layer.\n"
                         "---@class Binding\n"
                         "Binding = {}\n"
-                        "---The instance metatable of a bound class (the start-up script sets operators on it).\n"
+                        "---The instance metatable of a bound class (read it; set metamethods with SetMetamethods).\n"
                         "---@param className string\n"
                         "---@return table|nil\n"
                         "function Binding.Metatable(className) end\n"
+                        "---Sets metamethods (operators) on a bound class's instances.\n"
+                        "---@param className string\n"
+                        "---@param events table\n"
+                        "function Binding.SetMetamethods(className, events) end\n"
                         "---True for nil and for destroyed engine objects.\n"
                         "---@param value any\n"
                         "---@return boolean\n"

@@ -2,12 +2,8 @@
 -- Wires the value types' operators to their native functions and adds small math helpers.
 
 local function wire(className, ops)
-    local mt = Binding.Metatable(className)
-    if not mt then
-        return
-    end
-    for event, fn in pairs(ops) do
-        mt[event] = fn
+    if Binding.Metatable(className) then
+        Binding.SetMetamethods(className, ops)
     end
 end
 
