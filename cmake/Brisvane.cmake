@@ -40,9 +40,13 @@ function(bv_test name)
   endif()
   add_executable(${name} ${srcs} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} bv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  set(props ENVIRONMENT "BV_SOURCE_DIR=${PROJECT_SOURCE_DIR};BV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "BV_SOURCE_DIR=${PROJECT_SOURCE_DIR};BV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ${props})
 endfunction()
 
 # bv_bench(NAME LIBS lib... [SOURCES ...])
