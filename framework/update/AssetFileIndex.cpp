@@ -1,5 +1,7 @@
 #include "framework/update/AssetFileIndex.h"
 
+#include "framework/core/Debugger.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -131,8 +133,7 @@ std::unique_ptr<AssetFileIndex> AssetFileIndex::Parse(std::string_view text) {
         }
         return index;
     } catch (const std::exception& e) {
-        // TODO(framework): route through Debugger.LogError (adds the time prefix) once it exists.
-        Log::Error(std::string("Parse AssetFileIndex Exception ") + e.what());
+        Debugger::LogError(std::string("Parse AssetFileIndex Exception ") + e.what());
         return nullptr;
     }
 }

@@ -65,7 +65,8 @@ TEST(AssetFileIndexTest, AnyFaultFailsTheWholeParse) {
         EXPECT_EQ(AssetFileIndex::Parse(c.text), nullptr) << c.what;
         auto errors = capture->messages(LogType::Error);
         ASSERT_EQ(errors.size(), 1u) << c.what;
-        EXPECT_EQ(errors[0].rfind("Parse AssetFileIndex Exception", 0), 0u) << errors[0];
+        // "HH:MM:SS.mmm: " from the framework's error log, then the message.
+        EXPECT_EQ(errors[0].find("Parse AssetFileIndex Exception"), 14u) << errors[0];
         capture->stop();
     }
 }
