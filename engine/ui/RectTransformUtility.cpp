@@ -26,7 +26,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     Ray ray = ScreenPointToRay(cam, screenPoint);
     Vector3 normal = rect->rotation() * Vector3{0, 0, -1};
     float denom = Vector3::Dot(ray.direction, normal);
-    if (std::fabs(denom) < 1e-8f) return false;
+    if (std::fabs(denom) < 1e-6f) return false;  // edge-on, within float error of cos 90°
     float distance = Vector3::Dot(rect->position() - ray.origin, normal) / denom;
     if (distance < 0) return false;
     worldPoint = ray.GetPoint(distance);
