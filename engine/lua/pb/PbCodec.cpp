@@ -279,7 +279,7 @@ void Decoder::pushValue(Field* f, Reader& r) {
     const char* at = r.p;
     uint64_t u = 0;
     uint32_t u32 = 0;
-    switch (WireTypeOf(f->type)) {
+    switch (f->wire) {
     case kVarint:
         if (!r.readVarint(&u)) luaL_error(L, "invalid varint value at offset %d", offset(at));
         break;
@@ -348,13 +348,24 @@ void Decoder::pushMessage(Type* t, Reader r) {
     lua_State* L = m_L;
     if (++m_Depth > kMaxDepth) luaL_error(L, "message nesting too deep at offset %d", offset(r.p));
     luaL_checkstack(L, 12, "message nesting too deep");
-    pushNewTable(t);
-    decodeMessage(t, r, lua_gettop(L));
+    lua_createtable(L, 0, (int)t->fields.size());
+    int tbl = lua_gettop(L);
+    m_Expanding.push_back(t);
+    if (t->fields.size() <= kTrackedFields) {
+        // Defaults go in after decoding, only where nothing was read.
+        uint64_t seen[kTrackedFields / 64] = {};
+        decodeMessage(t, r, tbl, seen);
+        fillDefaults(t, tbl, seen);
+    } else {
+        fillDefaults(t, tbl, nullptr);
+        decodeMessage(t, r, tbl);
+    }
+    m_Expanding.pop_back();
     if (m_Opt.enableHooks && t->hasHook) runHook(t);
     --m_Depth;
 }
 
-void Decoder::decodeMessage(Type* t, Reader r, int tblIdx) {
+void Decoder::decodeMessage(Type* t, Reader r, int tblIdx, uint64_t* seen) {
     while (!r.empty()) {
         uint64_t tag;
         // NOTE: an incomplete trailing tag or a broken unknown field ends the message quietly,
@@ -368,12 +379,13 @@ void Decoder::decodeMessage(Type* t, Reader r, int tblIdx) {
             continue;
         }
         decodeField(f, wt, r, tblIdx);
+        if (seen) seen[f->index >> 6] |= 1ull << (f->index & 63);
     }
 }
 
 void Decoder::pushContainer(Field* f, int tblIdx, bool isMap) {
     lua_State* L = m_L;
-    lua_pushlstring(L, f->name.data(), f->name.size());
+    pushName(f);
     lua_rawget(L, tblIdx);
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
@@ -382,7 +394,7 @@ void Decoder::pushContainer(Field* f, int tblIdx, bool isMap) {
         PushEnv(L, m_StateIdx, isMap ? kEnvMapMt : kEnvArrayMt);
         lua_setmetatable(L, -2);
     }
-    lua_pushlstring(L, f->name.data(), f->name.size());
+    pushName(f);
     lua_pushvalue(L, -2);
     lua_rawset(L, tblIdx);
 }
@@ -456,15 +468,18 @@ void Decoder::decodeField(Field* f, uint32_t wt, Reader& r, int tblIdx) {
         lua_pop(L, 1);
         return;
     }
-    if (wt != WireTypeOf(f->type)) mismatch(f, wt, r);
-    lua_pushlstring(L, f->name.data(), f->name.size());
+    if (wt != f->wire) mismatch(f, wt, r);
+    pushName(f);
     pushValue(f, r);
     lua_rawset(L, tblIdx);
     Type* owner = f->owner;
     if (f->oneofIndex >= 0 && (size_t)f->oneofIndex < owner->oneofs.size()) {
-        const std::string& o = owner->oneofs[(size_t)f->oneofIndex].name;
-        lua_pushlstring(L, o.data(), o.size());
-        lua_pushlstring(L, f->name.data(), f->name.size());
+        const Oneof& o = owner->oneofs[(size_t)f->oneofIndex];
+        if (m_Names && o.nameRef)
+            lua_rawgeti(L, m_Names, o.nameRef);
+        else
+            lua_pushlstring(L, o.name.data(), o.name.size());
+        pushName(f);
         lua_rawset(L, tblIdx);
     }
 }
@@ -515,7 +530,7 @@ bool Decoder::pushDefault(Field* f, bool zero) {
     }
 }
 
-void Decoder::fillDefaults(Type* t, int tblIdx) {
+void Decoder::fillDefaults(Type* t, int tblIdx, const uint64_t* seen) {
     lua_State* L = m_L;
     DefaultMode mode = m_Opt.defaultMode;
     if (mode == DefaultMode::Auto) mode = t->proto3 ? DefaultMode::Use : DefaultMode::None;
@@ -523,6 +538,7 @@ void Decoder::fillDefaults(Type* t, int tblIdx) {
     for (auto& fp : t->fields) {
         Field* f = fp.get();
         if (f->subtype && f->subtype->dead) continue;
+        if (seen && (seen[f->index >> 6] >> (f->index & 63) & 1)) continue;
         if (f->repeated) {
             if (arrays) {
                 pushContainer(f, tblIdx, f->isMap());
@@ -535,13 +551,13 @@ void Decoder::fillDefaults(Type* t, int tblIdx) {
             bool recursive = false;
             for (Type* e : m_Expanding) recursive = recursive || e == f->subtype;
             if (recursive || m_Expanding.size() >= (size_t)kMaxDepth) continue;
-            lua_pushlstring(L, f->name.data(), f->name.size());
+            pushName(f);
             pushNewTable(f->subtype);
             lua_rawset(L, tblIdx);
             continue;
         }
         if (mode != DefaultMode::Use) continue;
-        lua_pushlstring(L, f->name.data(), f->name.size());
+        pushName(f);
         if (pushDefault(f))
             lua_rawset(L, tblIdx);
         else
@@ -558,7 +574,7 @@ void Decoder::pushNewTable(Type* t) {
     luaL_checkstack(L, 8, "message nesting too deep");
     lua_createtable(L, 0, (int)t->fields.size());
     m_Expanding.push_back(t);
-    fillDefaults(t, lua_gettop(L));
+    fillDefaults(t, lua_gettop(L), nullptr);
     m_Expanding.pop_back();
 }
 

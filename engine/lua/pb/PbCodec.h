@@ -7,11 +7,14 @@
 
 #include "engine/lua/pb/PbState.h"
 
-struct lua_State;
+extern "C" {
+#include <lua.h>
+}
 
 namespace bv::pb {
 
 constexpr int kMaxDepth = 100;
+constexpr size_t kTrackedFields = 256;  // messages up to this many fields decode before defaults
 
 class Encoder {
 public:
@@ -45,8 +48,11 @@ public:
     Decoder(lua_State* L, State* s, int stateIdx, const char* base)
         : m_L(L), m_S(s), m_StateIdx(stateIdx), m_Opt(s->options), m_Base(base) {}
 
-    // Decodes the message bytes in r into the table at tblIdx (absolute).
-    void decodeMessage(Type* t, Reader r, int tblIdx);
+    // Decoding pushes field names from the state's name array at this index (0 = none).
+    void setNames(int namesIdx) { m_Names = namesIdx; }
+    // Decodes the message bytes in r into the table at tblIdx (absolute); `seen`, when
+    // given, gets a bit per field index that was present.
+    void decodeMessage(Type* t, Reader r, int tblIdx, uint64_t* seen = nullptr);
     // Pushes a new table for t, filled with defaults per the options.
     void pushNewTable(Type* t);
     // Pushes the decoded message: a new table, its fields, then t's decode hook.
@@ -63,7 +69,13 @@ private:
     void decodeMapEntry(Field* f, Reader r, int mapIdx);
     void pushValue(Field* f, Reader& r);
     void pushContainer(Field* f, int tblIdx, bool isMap);
-    void fillDefaults(Type* t, int tblIdx);
+    void fillDefaults(Type* t, int tblIdx, const uint64_t* seen);
+    void pushName(const Field* f) {
+        if (m_Names && f->nameRef)
+            lua_rawgeti(m_L, m_Names, f->nameRef);
+        else
+            lua_pushlstring(m_L, f->name.data(), f->name.size());
+    }
     Reader readBytes(Reader& r);
     [[noreturn]] void mismatch(Field* f, uint32_t wt, const Reader& r);
     int offset(const char* p) const { return (int)(p - m_Base) + 1; }
@@ -74,6 +86,7 @@ private:
     const Options& m_Opt;
     const char* m_Base;
     int m_Depth = 0;
+    int m_Names = 0;
     std::vector<Type*> m_Expanding;  // default messages being built, to stop on recursive types
 };
 

@@ -446,24 +446,28 @@ void Schema::removeField(Type* t, Field* f) {
 
 void Schema::reindex(Type* t) {
     t->version++;
-    if (m_Intern && !t->key) t->key = m_Intern(t->name);
+    int ref = 0;
+    if (m_Intern && !t->key) t->key = m_Intern(t->name, &ref);
     t->byNumber.clear();
     t->direct.clear();
     t->byKey.clear();
     t->enumNames.clear();
     int32_t maxNumber = 0;
+    uint32_t index = 0;
     for (auto& f : t->fields) {
-        if (m_Intern && !f->key) f->key = m_Intern(f->name);
+        if (m_Intern && !f->key) f->key = m_Intern(f->name, &f->nameRef);
+        f->index = index++;
         t->byNumber.push_back(f.get());
         t->byKey.insert(f->key, f.get());
         maxNumber = std::max(maxNumber, f->number);
         ParseDefault(*f);
         uint32_t wt = WireTypeOf(f->type);
+        f->wire = wt;
         f->tag = ((uint32_t)f->number << 3) | wt;
         f->packedTag = ((uint32_t)f->number << 3) | kBytes;
     }
     for (auto& o : t->oneofs)
-        if (m_Intern && !o.key) o.key = m_Intern(o.name);
+        if (m_Intern && !o.key) o.key = m_Intern(o.name, &o.nameRef);
     std::stable_sort(t->byNumber.begin(), t->byNumber.end(),
                      [](const Field* a, const Field* b) { return a->number < b->number; });
     if (t->isEnum()) {

@@ -35,6 +35,7 @@ enum class DefaultKind : uint8_t { None, Integer, Number, Bool, String, EnumName
 struct Field {
     std::string name;
     const char* key = nullptr;  // interned Lua string of `name`, set by the owning state
+    int nameRef = 0;            // slot of `name` in the state's name array (0 = none)
     int32_t number = 0;
     FieldType type = FieldType::None;
     Type* subtype = nullptr;  // message/enum/map entry type
@@ -49,6 +50,8 @@ struct Field {
     double defaultNumber = 0;
     uint32_t tag = 0;        // number << 3 | wire type of one value
     uint32_t packedTag = 0;  // number << 3 | LEN
+    uint32_t wire = 0;       // wire type of one value
+    uint32_t index = 0;      // position in the owner's declaration order
 
     bool isMap() const;
 };
@@ -56,6 +59,7 @@ struct Field {
 struct Oneof {
     std::string name;
     const char* key = nullptr;
+    int nameRef = 0;
 };
 
 struct Type {
@@ -89,7 +93,8 @@ struct Type {
 class Schema {
 public:
     // Names are interned through this (the owning state anchors them as Lua strings).
-    using Interner = std::function<const char*(std::string_view)>;
+    // Returns the string's stable address and sets *ref to its slot in the state's name array.
+    using Interner = std::function<const char*(std::string_view, int* ref)>;
     void setInterner(Interner fn) { m_Intern = std::move(fn); }
 
     // Loads a serialized FileDescriptorSet. On success returns true and *pos = size + 1.

@@ -35,11 +35,13 @@ int State_setdefault(lua_State* L) {
 }
 
 void NewEnv(lua_State* L) {
-    lua_createtable(L, 6, 0);
+    lua_createtable(L, 7, 0);
     for (int i = kEnvAnchors; i <= kEnvEncHooks; ++i) {
         lua_newtable(L);
         lua_rawseti(L, -2, i);
     }
+    lua_newtable(L);
+    lua_rawseti(L, -2, kEnvNames);
 }
 
 }  // namespace
@@ -94,10 +96,17 @@ void PushEnv(lua_State* L, int stateIdx, int slot) {
     lua_remove(L, -2);
 }
 
-const char* State::intern(lua_State* L, int stateIdx, std::string_view s) {
+const char* State::intern(lua_State* L, int stateIdx, std::string_view s, int* ref) {
     PushEnv(L, stateIdx, kEnvAnchors);
     lua_pushlstring(L, s.data(), s.size());
     const char* p = lua_tostring(L, -1);
+    if (ref) {
+        PushEnv(L, stateIdx, kEnvNames);
+        *ref = (int)lua_objlen(L, -1) + 1;
+        lua_pushvalue(L, -2);
+        lua_rawseti(L, -2, *ref);
+        lua_pop(L, 1);
+    }
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
     lua_pop(L, 1);
@@ -123,7 +132,7 @@ Type* State::lookup(lua_State* L, int stateIdx, int idx) {
 }
 
 bool State::load(lua_State* L, int stateIdx, std::string_view data, size_t* pos) {
-    schema.setInterner([this, L, stateIdx](std::string_view s) { return intern(L, stateIdx, s); });
+    schema.setInterner([this, L, stateIdx](std::string_view s, int* ref) { return intern(L, stateIdx, s, ref); });
     bool ok = schema.load(data, pos);
     schema.setInterner(nullptr);
     return ok;

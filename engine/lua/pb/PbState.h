@@ -37,6 +37,7 @@ enum EnvSlot : int {
     kEnvEncHooks = 4,  // lightuserdata Type* -> encode hook
     kEnvArrayMt = 5,
     kEnvMapMt = 6,
+    kEnvNames = 7,     // array of interned names, so decoding pushes them without hashing
 };
 
 class State {
@@ -51,7 +52,7 @@ public:
     // address once it has been seen. Dead types are not returned.
     Type* lookup(lua_State* L, int stateIdx, int idx);
     // Interns a name as an anchored Lua string and returns its stable address.
-    const char* intern(lua_State* L, int stateIdx, std::string_view s);
+    const char* intern(lua_State* L, int stateIdx, std::string_view s, int* ref = nullptr);
 
     bool load(lua_State* L, int stateIdx, std::string_view data, size_t* pos);
     void clearAll(lua_State* L, int stateIdx);

@@ -158,7 +158,9 @@ int Lpb_decode(lua_State* L) {
     Type* t = CheckType(L, s, si, 1);
     std::string_view data = OptData(L, 2);
     BusyGuard guard(s);
+    PushEnv(L, si, kEnvNames);
     Decoder dec(L, s, si, data.data());
+    dec.setNames(lua_gettop(L));
     int tbl;
     if (lua_istable(L, 3)) {
         tbl = 3;
@@ -203,7 +205,9 @@ int Lpb_unpack(lua_State* L) {
     Type* t = CheckType(L, s, si, 1);
     std::string_view data = CheckData(L, 2);
     BusyGuard guard(s);
+    PushEnv(L, si, kEnvNames);
     Decoder dec(L, s, si, data.data());
+    dec.setNames(lua_gettop(L));
     lua_newtable(L);
     int tbl = lua_gettop(L);
     dec.decodeMessage(t, Reader(data), tbl);
