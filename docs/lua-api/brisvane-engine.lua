@@ -14,13 +14,13 @@ function Object:GetInstanceID() end
 function Object:IsNull() end
 
 ---Destroys at the end of the frame (after delay seconds); null-safe.
----@param arg1 Object
----@param arg2 number?
-function Object.Destroy(arg1, arg2) end
+---@param obj Object
+---@param delay number?
+function Object.Destroy(obj, delay) end
 
 ---Destroys at once; null-safe.
----@param arg1 Object
-function Object.DestroyImmediate(arg1) end
+---@param obj Object
+function Object.DestroyImmediate(obj) end
 
 ---@class Vector2
 ---@field x number

@@ -44,8 +44,10 @@ public:
 
     // A hand-written C function as a method or static (its own checks; any argument count).
     LuaClassBuilder& raw(const std::string& name, lua_CFunction fn, bool isMethod,
-                         std::vector<std::string> paramTypes = {}, std::string returnType = {}) {
+                         std::vector<std::string> paramTypes = {}, std::string returnType = {},
+                         std::vector<std::string> paramNames = {}) {
         LuaOverloadDef ov;
+        ov.paramNames = std::move(paramNames);
         ov.fn = fn;
         ov.minArgs = 0;
         ov.maxArgs = 255;

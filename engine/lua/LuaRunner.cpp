@@ -11,6 +11,32 @@
 
 namespace bv {
 
+namespace {
+
+// os.exit(code) that closes the VM before the process ends (finalizers run, libraries free what
+// they hold), like os.exit(code, true).
+int exitClosing(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushboolean(L, 1);
+    lua_call(L, 2, 0);
+    return 0;
+}
+
+void replaceExit(lua_State* L) {
+    lua_getglobal(L, "os");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_getfield(L, -1, "exit");
+    lua_pushcclosure(L, &exitClosing, 1);
+    lua_setfield(L, -2, "exit");
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
 bool LuaSetUpVm(LuaState& state) {
     state.openStandardLibraries();
     bool ok = LuaOpenNativeLibraries(state.L());
@@ -35,6 +61,7 @@ int RunLuaFile(const std::string& path, const std::vector<std::string>& args) {
     }
     LuaTaskRunner tasks(state);
     lua_State* L = state.L();
+    replaceExit(L);
 
     // arg[0] is the script, arg[1..] its arguments, arg[-1] the program.
     lua_createtable(L, static_cast<int>(args.size()), 2);

@@ -123,9 +123,9 @@ void AddObjectBindings(LuaBindingSet& set) {
         .method<&Object::GetInstanceID>("GetInstanceID")
         .raw("IsNull", &isNull, true, {}, "boolean")
         .memberDoc("True when nil or destroyed; safe on destroyed objects (also Object.IsNull(obj)).")
-        .raw("Destroy", &destroy, false, {"Object", "number?"})
+        .raw("Destroy", &destroy, false, {"Object", "number?"}, {}, {"obj", "delay"})
         .memberDoc("Destroys at the end of the frame (after delay seconds); null-safe.")
-        .raw("DestroyImmediate", &destroyImmediate, false, {"Object"})
+        .raw("DestroyImmediate", &destroyImmediate, false, {"Object"}, {}, {"obj"})
         .memberDoc("Destroys at once; null-safe.");
 }
 

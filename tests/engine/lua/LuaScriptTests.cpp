@@ -53,7 +53,13 @@ TEST_F(LuaScripts, FrameTasksWaitOnTheSimulatedClock) {
     EXPECT_TRUE(capture->contains(LogType::Error, "frame_tasks.lua"));  // the traceback
     m_Driver->update(0.1f, 0.1f);  // t = 0.3
     EXPECT_EQ(log().back(), "A after 0.25s");
+    EXPECT_EQ(Run("assert(Operation.isDone == false and Operation.progress == 0)\n"
+                  "Operation.allowSceneActivation = false\n"
+                  "assert(Binding.ClassName(Operation) == 'AsyncOperation')"),
+              "");
+    EXPECT_FALSE(op->allowSceneActivation);
     op->finish();
+    EXPECT_EQ(Run("assert(Operation.isDone)"), "");
     ASSERT_EQ(Run("flag = true"), "");
     m_Driver->update(0.1f, 0.1f);  // t = 0.4: frame 1 of 2; the operation and flag are seen
     auto now = log();
