@@ -31,3 +31,13 @@ assert(arg[0]:find("cli_libraries.lua", 1, true), "arg[0] is the script")
 local a, b = ...
 assert(a == "one" and b == "two words", "varargs")
 print("libraries ok")
+
+-- The protocol-buffer modules, when the build has them.
+local ok, pb = pcall(require, "pb")
+if ok then
+    for _, name in ipairs({ "pb.io", "pb.conv", "pb.buffer", "pb.slice" }) do
+        assert(package.loaded[name], name .. " is open")
+    end
+    assert(type(pb.encode) == "function" and type(pb.decode) == "function", "pb functions")
+    print("pb ok")
+end
