@@ -148,7 +148,11 @@ void ClearUpdateDir(const FileSet& set) { fs::remove_all(TheWorld().dataRoot(set
 void BM_CurlSequential(benchmark::State& state) {
     const FileSet& set = kSets[state.range(0)];
     double seconds = 0;
-    for (auto _ : state) seconds += RunCurl(set);
+    for (auto _ : state) {
+        double t = RunCurl(set);
+        state.SetIterationTime(t);
+        seconds += t;
+    }
     Baseline()[std::string("curl-") + set.name] = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
     state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
     state.SetLabel(set.name);
@@ -163,7 +167,9 @@ void BM_PipelineDownload(benchmark::State& state) {
         state.PauseTiming();
         ClearUpdateDir(set);
         state.ResumeTiming();
-        seconds += RunPipeline(set);
+        double t = RunPipeline(set);
+        state.SetIterationTime(t);
+        seconds += t;
     }
     if (!fs::exists(TheWorld().dataRoot(set) / "assets" / FileName(set, set.count - 1)))
         state.SkipWithError("the pipeline did not download the files");
@@ -182,7 +188,11 @@ void BM_Md5sum(benchmark::State& state) {
     const FileSet& set = kSets[state.range(0)];
     EnsureCurrent(set);
     double seconds = 0;
-    for (auto _ : state) seconds += RunMd5sum(set);
+    for (auto _ : state) {
+        double t = RunMd5sum(set);
+        state.SetIterationTime(t);
+        seconds += t;
+    }
     Baseline()[std::string("md5sum-") + set.name] = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
     state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
     state.SetLabel(set.name);
@@ -194,17 +204,23 @@ void BM_PipelineCompare(benchmark::State& state) {
     const std::string key = std::string("md5sum-") + set.name;
     if (!Baseline().count(key)) Baseline()[key] = TotalBytes(set) / RunMd5sum(set);
     double seconds = 0;
-    for (auto _ : state) seconds += RunPipeline(set);
+    for (auto _ : state) {
+        double t = RunPipeline(set);
+        state.SetIterationTime(t);
+        seconds += t;
+    }
     double throughput = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
     state.counters["ratio_vs_md5sum"] = throughput / Baseline()[key];
     state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
     state.SetLabel(set.name);
 }
 
-BENCHMARK(BM_CurlSequential)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PipelineDownload)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Md5sum)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PipelineCompare)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Times are measured around the transfers themselves (manual time), so making the patch folder
+// and clearing the update directory between iterations are not counted.
+BENCHMARK(BM_CurlSequential)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineDownload)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5sum)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineCompare)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
