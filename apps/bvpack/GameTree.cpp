@@ -1,0 +1,282 @@
+#include "apps/bvpack/GameTree.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include "apps/bvpack/ToolError.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/content/AssetBundleService.h"
+#include "framework/core/Util.h"
+
+namespace bv::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kAssetRoot = "ResourcesDynamic";
+const char* kScriptRoot = "Lua";
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Ext(const std::string& name) {
+    auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : Lower(name.substr(dot));
+}
+
+bool IsHidden(const fs::path& p) { return !p.filename().empty() && p.filename().string()[0] == '.'; }
+
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Files of a directory tree in a stable order, hidden files and folders left out.
+std::vector<fs::path> FilesUnder(const fs::path& root) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, ec), end;
+    if (ec) throw ToolError(root.string() + ": " + ec.message());
+    for (; it != end; it.increment(ec)) {
+        if (ec) throw ToolError(root.string() + ": " + ec.message());
+        if (IsHidden(it->path())) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) files.push_back(it->path());
+    }
+    if (ec) throw ToolError(root.string() + ": " + ec.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Relative(const fs::path& file, const fs::path& base) { return file.lexically_relative(base).generic_string(); }
+
+void CollectStrings(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_string()) {
+        out.push_back(j.get<std::string>());
+    } else if (j.is_structured()) {
+        for (const auto& v : j) CollectStrings(v, out);
+    }
+}
+
+// The loader type of a JSON document by its extension or, for .json, its "type" field.
+std::string JsonType(const std::string& ext, const nlohmann::json& doc, const std::string& file) {
+    static const std::map<std::string, std::string> byExt = {
+        {".prefab", "ObjectTemplate"}, {".unity", "Scene"},       {".mat", "Material"},
+        {".shader", "Shader"},         {".effect", "EffectPack"}, {".tween", "TweenPack"},
+    };
+    static const std::set<std::string> typed = {"ObjectTemplate", "Scene", "Material", "Shader", "EffectPack", "TweenPack"};
+    std::string declared = doc.is_object() && doc.contains("type") && doc["type"].is_string() ? doc["type"].get<std::string>() : "";
+    if (auto it = byExt.find(ext); it != byExt.end()) {
+        if ((it->second == "ObjectTemplate" || it->second == "Scene") && !declared.empty() && declared != it->second)
+            throw ToolError(file + ": a " + ext + " file holds a " + it->second + ", not a " + declared);
+        return it->second;
+    }
+    return typed.count(declared) ? declared : "TextAsset";
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ToolError(file.string() + ": cannot be read");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ToolError(file.string() + ": read failed");
+    return bytes;
+}
+
+nlohmann::json ParseJsonFile(const std::string& text, const std::string& file) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        size_t offset = std::min<size_t>(e.byte, text.size()), line = 1, column = 1;
+        for (size_t i = 0; i + 1 < offset; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        throw ToolError(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+    }
+}
+
+SourcePackage& GameTree::packageNamed(const std::string& name) {
+    for (auto& p : m_Packages)
+        if (p.name == name) return p;
+    m_Packages.push_back({name, {}, {}});
+    return m_Packages.back();
+}
+
+GameTree GameTree::Scan(const fs::path& gameDir, const Warn& warn) {
+    std::error_code ec;
+    if (!fs::is_directory(gameDir, ec)) throw ToolError(gameDir.string() + ": no such game directory");
+    GameTree tree;
+    fs::path settingsFile = gameDir / "BuildSettings.json";
+    if (!fs::is_regular_file(settingsFile, ec)) throw ToolError(settingsFile.string() + ": missing build settings file");
+    tree.m_Settings = ParseJsonFile(Text(ReadWholeFile(settingsFile)), settingsFile.string());
+    if (!tree.m_Settings.is_object()) throw ToolError(settingsFile.string() + ": expected a JSON object");
+
+    tree.scanAssets(gameDir, warn);
+    tree.scanScripts(gameDir, warn);
+    tree.scanShipped(gameDir);
+    if (tree.m_Packages.empty()) throw ToolError(gameDir.string() + ": no " + kAssetRoot + "/ or " + kScriptRoot + "/ content to pack");
+    for (auto& p : tree.m_Packages) {
+        std::sort(p.assets.begin(), p.assets.end(), [](auto& a, auto& b) { return a.name < b.name; });
+        for (size_t i = 1; i < p.assets.size(); ++i) {
+            if (p.assets[i].name == p.assets[i - 1].name)
+                throw ToolError("duplicate asset name '" + p.assets[i].name + "' in package " + p.name + ": " +
+                                p.assets[i - 1].sourceFile + " and " + p.assets[i].sourceFile);
+        }
+    }
+    std::sort(tree.m_Packages.begin(), tree.m_Packages.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    tree.resolveDependencies(warn);
+    return tree;
+}
+
+void GameTree::scanAssets(const fs::path& gameDir, const Warn& warn) {
+    fs::path root = gameDir / kAssetRoot;
+    if (!fs::is_directory(root)) return;
+    std::vector<fs::path> files = FilesUnder(root);
+    std::set<fs::path> all(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string rel = Relative(file, gameDir);  // ResourcesDynamic/UI/Common/btn.png
+        std::string fileName = file.filename().string();
+        std::string dir = rel.substr(0, rel.size() - fileName.size() - 1);
+        std::string ext = Ext(fileName);
+        // A PNG's sidecar is read with the PNG.
+        if (ext == ".json" && Ext(fs::path(file).replace_extension().string()) == ".png" &&
+            all.count(fs::path(file).replace_extension()))
+            continue;
+        // The resource manager splits an asset path at the first dot: directories must not
+        // hold one and file names must.
+        if (dir.find('.') != std::string::npos)
+            throw ToolError(file.string() + ": directory names under " + kAssetRoot + "/ cannot contain '.'");
+        if (fileName.find('.') == std::string::npos)
+            throw ToolError(file.string() + ": an asset needs a file extension to be addressable");
+
+        SourceAsset asset{fileName, "TextAsset", rel, file.string(), ReadWholeFile(file)};
+        std::string package = fw::Util::GetFileBundleName(dir + "/");
+        if (ext == ".png") {
+            std::string error;
+            auto texture = Texture2D::DecodePNG(asset.bytes, fileName, &error);
+            if (!texture) throw ToolError(file.string() + ": not a readable PNG: " + error);
+            nlohmann::json meta = nlohmann::json::object();
+            bool sprite = true;
+            fs::path sidecar = file.string() + ".json";
+            if (fs::is_regular_file(sidecar)) {
+                nlohmann::json side = ParseJsonFile(Text(ReadWholeFile(sidecar)), sidecar.string());
+                if (!side.is_object()) throw ToolError(sidecar.string() + ": expected a JSON object");
+                for (auto& [key, value] : side.items()) {
+                    if (key == "sprite" && value.is_boolean()) sprite = value.get<bool>();
+                    else if ((key == "pivot" && value.is_array() && value.size() == 2) ||
+                             (key == "border" && value.is_array() && value.size() == 4) ||
+                             (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0))
+                        meta[key] = value;
+                    else
+                        throw ToolError(sidecar.string() + ": bad or unknown field '" + key +
+                                        "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0)");
+                }
+                for (const char* key : {"pivot", "border"})
+                    if (meta.contains(key))
+                        for (auto& n : meta[key])
+                            if (!n.is_number()) throw ToolError(sidecar.string() + ": " + key + " needs numbers");
+            }
+            if (sprite) {
+                asset.type = "Sprite";
+                asset.bytes = EncodeSpriteEntry(meta, asset.bytes);
+            } else {
+                asset.type = "Texture2D";
+            }
+        } else if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") {
+            try {
+                AudioClip::FromBytes(fileName, asset.bytes);
+            } catch (const std::exception& e) {
+                throw ToolError(file.string() + ": not a readable sound: " + e.what());
+            }
+            asset.type = "AudioClip";
+        } else if (ext == ".json" || ext == ".prefab" || ext == ".unity" || ext == ".mat" || ext == ".shader" ||
+                   ext == ".effect" || ext == ".tween") {
+            std::string text = Text(asset.bytes);
+            nlohmann::json doc = ParseJsonFile(text, file.string());
+            asset.type = JsonType(ext, doc, file.string());
+            if (asset.type == "Material") {
+                try {
+                    Material::FromJson(fileName, text);
+                } catch (const std::exception& e) {
+                    throw ToolError(file.string() + ": " + e.what());
+                }
+            }
+            if (asset.type != "TextAsset") {
+                std::vector<std::string> strings;
+                CollectStrings(doc, strings);
+                for (auto& s : strings) m_References.push_back({package, file.string(), s});
+            }
+        }
+        (void)warn;
+        packageNamed(package).assets.push_back(std::move(asset));
+    }
+}
+
+void GameTree::scanScripts(const fs::path& gameDir, const Warn& warn) {
+    fs::path root = gameDir / kScriptRoot;
+    if (!fs::is_directory(root)) return;
+    for (const auto& file : FilesUnder(root)) {
+        std::string rel = Relative(file, root);  // Game/Login/LoginView.lua
+        if (Ext(rel) != ".lua") {
+            warn(file.string() + ": not a .lua file, left out of the script packages");
+            continue;
+        }
+        // Script layout: the directory names the package ("lua" for the root, else "lua_" +
+        // the lower-cased directory with "_" for "/"), the entry is the file name + ".bytes".
+        auto slash = rel.rfind('/');
+        std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash);
+        std::string fileName = slash == std::string::npos ? rel : rel.substr(slash + 1);
+        std::string key = "lua";
+        if (!dir.empty()) {
+            std::string d = Lower(dir);
+            std::replace(d.begin(), d.end(), '/', '_');
+            key += "_" + d;
+        }
+        SourceAsset asset{fileName + ".bytes", "TextAsset", std::string(kScriptRoot) + "/" + rel, file.string(),
+                          ReadWholeFile(file), true};
+        packageNamed(key + ".unity3d").assets.push_back(std::move(asset));
+    }
+}
+
+void GameTree::scanShipped(const fs::path& gameDir) {
+    for (const char* folder : {"Scenes", "Resources"}) {
+        fs::path root = gameDir / folder;
+        if (!fs::is_directory(root)) continue;
+        for (const auto& file : FilesUnder(root)) {
+            if (Ext(file.string()) == ".unity") ParseJsonFile(Text(ReadWholeFile(file)), file.string());
+            m_Shipped.push_back({std::string(folder) + "/" + Relative(file, root), file});
+        }
+    }
+}
+
+void GameTree::resolveDependencies(const Warn& warn) {
+    std::map<std::string, std::string> packageOfPath;
+    for (const auto& p : m_Packages)
+        for (const auto& a : p.assets)
+            if (!a.isScript) packageOfPath[a.assetPath] = p.name;
+    std::string prefix = std::string(kAssetRoot) + "/";
+    for (const auto& ref : m_References) {
+        auto it = packageOfPath.find(ref.path);
+        if (it == packageOfPath.end()) {
+            if (ref.path.rfind(prefix, 0) == 0 && ref.path.find('.') != std::string::npos)
+                warn(ref.from + ": refers to '" + ref.path + "', which is not in the game tree");
+            continue;
+        }
+        if (it->second != ref.package) packageNamed(ref.package).dependencies.insert(it->second);
+    }
+}
+
+}  // namespace bv::pack
