@@ -1,8 +1,8 @@
 // The "pb.buffer" module: growable byte buffers (pb.Buffer) with pack formats.
 #include <new>
 
-#include "engine/lua/pb/PbFormat.h"
-#include "engine/lua/pb/PbLua.h"
+#include "engine/lua/pb/Format.h"
+#include "engine/lua/pb/LuaHelpers.h"
 #include "engine/lua/pb/pb.h"
 
 using namespace bv::pb;

@@ -1,7 +1,7 @@
 // The "pb.conv" module: the integer and float conversions of the wire format.
 #include <cstring>
 
-#include "engine/lua/pb/PbLua.h"
+#include "engine/lua/pb/LuaHelpers.h"
 #include "engine/lua/pb/pb.h"
 
 using namespace bv::pb;

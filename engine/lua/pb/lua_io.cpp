@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/lua/pb/PbLua.h"
+#include "engine/lua/pb/LuaHelpers.h"
 #include "engine/lua/pb/pb.h"
 
 using namespace bv::pb;

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/lua/pb/PbCodec.h"
-#include "engine/lua/pb/PbLua.h"
+#include "engine/lua/pb/Decoder.h"
+#include "engine/lua/pb/Encoder.h"
+#include "engine/lua/pb/LuaHelpers.h"
 #include "engine/lua/pb/pb.h"
 
 using namespace bv::pb;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/lua/pb/PbPtrMap.h"
-#include "engine/lua/pb/PbSchema.h"
-#include "engine/lua/pb/PbWire.h"
+#include "engine/lua/pb/PtrMap.h"
+#include "engine/lua/pb/Schema.h"
+#include "engine/lua/pb/Wire.h"
 
 struct lua_State;
 

@@ -1,4 +1,4 @@
-#include "engine/lua/pb/PbLua.h"
+#include "engine/lua/pb/LuaHelpers.h"
 
 #include <cmath>
 #include <cstdio>

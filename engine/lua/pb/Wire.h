@@ -18,6 +18,10 @@ enum WireType : uint32_t {
     k32Bit = 5,
 };
 
+// Message nesting bound of encode and decode: hostile input or a table that contains itself
+// must not exhaust the C stack.
+constexpr int kMaxDepth = 100;
+
 inline uint64_t EncodeZigZag32(uint32_t v) { return (uint32_t)((v << 1) ^ (uint32_t)-(int32_t)(v >> 31)); }
 inline uint64_t EncodeZigZag64(uint64_t v) { return (v << 1) ^ (uint64_t)-(int64_t)(v >> 63); }
 inline uint32_t DecodeZigZag32(uint32_t v) { return (v >> 1) ^ (uint32_t)-(int32_t)(v & 1); }

@@ -10,8 +10,8 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "engine/lua/pb/PbState.h"
-#include "engine/lua/pb/PbWire.h"
+#include "engine/lua/pb/State.h"
+#include "engine/lua/pb/Wire.h"
 
 namespace bv::pb {
 

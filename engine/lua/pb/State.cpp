@@ -1,4 +1,4 @@
-#include "engine/lua/pb/PbState.h"
+#include "engine/lua/pb/State.h"
 
 #include <new>
 

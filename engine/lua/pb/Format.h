@@ -1,6 +1,6 @@
 #pragma once
 // The format characters of buffer:pack and slice:unpack (shared with pb.typefmt).
-#include "engine/lua/pb/PbLua.h"
+#include "engine/lua/pb/LuaHelpers.h"
 
 namespace bv::pb {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/lua/pb/PbPtrMap.h"
+#include "engine/lua/pb/PtrMap.h"
 
 namespace bv::pb {
 

@@ -1,4 +1,4 @@
-#include "engine/lua/pb/PbFormat.h"
+#include "engine/lua/pb/Format.h"
 
 #include <cstring>
 #include <vector>

@@ -1,11 +1,10 @@
 #pragma once
-// Encoding Lua tables to protobuf bytes and decoding bytes to Lua tables, driven by the
-// schema of the current state. All failures are Lua errors with a message; nesting is
-// bounded so hostile input or self-referencing tables cannot exhaust the C stack.
-#include <string_view>
+// Decodes protobuf bytes to Lua tables with the defaults, hooks and int64 form the state's
+// options ask for. Broken known fields are Lua errors with offsets; nesting is bounded.
+#include <cstdint>
 #include <vector>
 
-#include "engine/lua/pb/PbState.h"
+#include "engine/lua/pb/State.h"
 
 extern "C" {
 #include <lua.h>
@@ -13,35 +12,8 @@ extern "C" {
 
 namespace bv::pb {
 
-constexpr int kMaxDepth = 100;
-constexpr size_t kTrackedFields = 256;  // messages up to this many fields decode before defaults
-
-class Encoder {
-public:
-    Encoder(lua_State* L, State* s, int stateIdx) : m_L(L), m_StateIdx(stateIdx), m_Opt(s->options) {}
-
-    // Writes the fields of the table at idx (absolute index).
-    void encodeMessage(Type* t, int idx, Writer& w);
-    // Writes field f with the Lua value at idx (a table for repeated and map fields).
-    void encodeField(Field* f, int idx, Writer& w);
-    // Runs t's encode hook on the value at idx when enabled; returns the index of the value
-    // to use and sets *pushed to the number of slots to pop afterwards.
-    int applyHook(Type* t, int idx, int* pushed);
-
-private:
-    void encodeRepeated(Field* f, int idx, Writer& w);
-    void encodeMap(Field* f, int idx, Writer& w);
-    void writeValue(Field* f, int idx, Writer& w, bool withTag, bool skipZero);
-    void writeMessage(Field* f, int idx, Writer& w, bool withTag, bool skipZero);
-    uint64_t enumValue(Field* f, int idx);
-    uint64_t integer(Field* f, int idx);
-    double number(Field* f, int idx);
-
-    lua_State* m_L;
-    int m_StateIdx;
-    const Options& m_Opt;
-    int m_Depth = 0;
-};
+// Messages with up to this many fields get their defaults after decoding (tracked per field).
+constexpr size_t kTrackedFields = 256;
 
 class Decoder {
 public:

@@ -1,9 +1,9 @@
-#include "engine/lua/pb/PbSchema.h"
+#include "engine/lua/pb/Schema.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/lua/pb/PbWire.h"
+#include "engine/lua/pb/Wire.h"
 
 namespace bv::pb {
 
