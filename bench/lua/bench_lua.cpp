@@ -1,5 +1,7 @@
 // Costs of the binding layer beside the same operation written with the plain Lua C API, in the
-// same run. Each pair is named Ours/<op> and Plain/<op>; the summary prints ours / plain.
+// same run. Each pair is named Ours_<op> and Plain*_<op>; the summary prints ours / plain.
+// MethodCall uses a class with properties (a C __index, like Plain_); MethodCallNoProperties a
+// class without, which the binder gives a table __index (like PlainTableIndex_).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,10 +24,17 @@ struct Counter {
     void Add(double d) { value += d; }
 };
 
+// Methods only: bound with a plain method-table __index.
+struct Adder {
+    double value = 0;
+    void Add(double d) { value += d; }
+};
+
 const LuaBindingSet& benchBindings() {
     static const LuaBindingSet set = [] {
         LuaBindingSet s;
         s.addClass<Counter>("Counter").method<&Counter::Add>("Add").field<&Counter::value>("value");
+        s.addClass<Adder>("Adder").method<&Adder::Add>("Add");
         s.addClass<Vector3>("BenchVec").function<[](const Vector3& v) { return v * 2.0f; }>("Twice");
         return s;
     }();
@@ -49,6 +58,8 @@ struct Fixture {
         OpenPlainLibrary(L);
         LuaStack<Counter>::push(L, counter);  // a value copy is fine: the loop reads it back
         lua_setglobal(L, "counter");
+        LuaStack<Adder>::push(L, Adder{});
+        lua_setglobal(L, "adder");
         PushPlainCounter(L, &plain, false);
         lua_setglobal(L, "plainCounter");
         PushPlainCounter(L, &plainTable, true);
@@ -175,6 +186,14 @@ void Plain_MethodCall(benchmark::State& st) {
     for (auto _ : st) fixture().runLoop("methodLoop", "plainCounter");
     perCall(st, kLoop);
 }
+void Ours_MethodCallNoProperties(benchmark::State& st) {
+    for (auto _ : st) fixture().runLoop("methodLoop", "adder");
+    perCall(st, kLoop);
+}
+void PlainTableIndex_MethodCallNoProperties(benchmark::State& st) {
+    for (auto _ : st) fixture().runLoop("methodLoop", "plainTableCounter");
+    perCall(st, kLoop);
+}
 void PlainTableIndex_MethodCall(benchmark::State& st) {
     for (auto _ : st) fixture().runLoop("methodLoop", "plainTableCounter");
     perCall(st, kLoop);
@@ -243,6 +262,8 @@ BENCHMARK(Plain_Delegate2Args);
 BENCHMARK(Ours_MethodCall);
 BENCHMARK(Plain_MethodCall);
 BENCHMARK(PlainTableIndex_MethodCall);
+BENCHMARK(Ours_MethodCallNoProperties);
+BENCHMARK(PlainTableIndex_MethodCallNoProperties);
 BENCHMARK(Ours_PropertyGetSet);
 BENCHMARK(Plain_PropertyGetSet);
 BENCHMARK(Ours_VectorRoundTrip);

@@ -207,7 +207,18 @@ void getField(lua_State* L, std::string_view key) {
 }  // namespace
 
 void LuaState::pushGlobal(std::string_view dottedName) {
-    lua_pushvalue(m_L, LUA_GLOBALSINDEX);
+    size_t first = dottedName.find('.');
+    if (lua_getmetatable(m_L, LUA_GLOBALSINDEX)) {
+        lua_pop(m_L, 1);
+        lua_pushvalue(m_L, LUA_GLOBALSINDEX);
+    } else {
+        // The usual case: a plain globals table, read without a copy of it on the stack.
+        std::string_view head = dottedName.substr(0, first);
+        lua_pushlstring(m_L, head.data(), head.size());
+        lua_rawget(m_L, LUA_GLOBALSINDEX);
+        if (first == std::string_view::npos) return;
+        dottedName.remove_prefix(first + 1);
+    }
     for (;;) {
         size_t dot = dottedName.find('.');
         if (!lua_istable(m_L, -1)) {

@@ -13,6 +13,7 @@ using LuaScripts = LuaScriptFixture;
 TEST_F(LuaScripts, OverloadsAreChosenByCountAndType) { RunScript("binder_overloads.lua"); }
 TEST_F(LuaScripts, PropertiesGetSetAndRefuse) { RunScript("binder_properties.lua"); }
 TEST_F(LuaScripts, DerivedObjectsAnswerBaseMembers) { RunScript("binder_inheritance.lua"); }
+TEST_F(LuaScripts, MethodOnlyClassesCheckTheSame) { RunScript("binder_methods_only.lua"); }
 TEST_F(LuaScripts, EnumsListValidNames) { RunScript("binder_enums.lua"); }
 TEST_F(LuaScripts, MisuseIsAClearLuaError) { RunScript("binder_misuse.lua"); }
 TEST_F(LuaScripts, DestroyedObjectsReadAsNull) { RunScript("objects_weak.lua"); }

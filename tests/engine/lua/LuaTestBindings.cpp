@@ -1,5 +1,6 @@
 #include "tests/engine/lua/LuaTestBindings.h"
 
+#include <cctype>
 #include <stdexcept>
 
 #include "engine/lua/LuaClass.h"
@@ -26,6 +27,12 @@ void Creature::MoveDirection(const std::string& direction) {
     else if (direction == "down") position.y -= 1;
     else throw std::invalid_argument("unknown direction '" + direction + "'");
     lastMove = "direction";
+}
+
+std::string LoudGreeter::Shout(const std::string& s) const {
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
 }
 
 void Creature::Fail() const { throw std::runtime_error("boom"); }
@@ -77,6 +84,14 @@ const LuaBindingSet& TestLuaBindings() {
             .function<[](const LuaBytes& b) { return static_cast<int>(b.data.size()); }>("ByteCount", {"bytes"})
             .function<[](int n) { return LuaBytes{std::string(static_cast<size_t>(n), '\0') + "end"}; }>("Zeros", {"n"})
             .value("MaxHp", 100);
+        s.addClass<Greeter>("Greeter")
+            .function<[] { return Greeter(); }>("New")
+            .method<&Greeter::Hello>("Hello", {"who"})
+            .method<[](const Greeter& g) { return g.greeted; }>("Count");
+        s.addClass<LoudGreeter>("LoudGreeter")
+            .base<Greeter>()
+            .function<[] { return LoudGreeter(); }>("New")
+            .method<&LoudGreeter::Shout>("Shout", {"words"});
         s.addClass<Dragon>("Dragon").base<Creature>().method<&Dragon::Breathe>("Breathe");
         return s;
     }();

@@ -51,6 +51,19 @@ public:
     std::string Breathe() const { return "fire"; }
 };
 
+// Value classes without properties (their instances index a plain method table).
+struct Greeter {
+    int greeted = 0;
+    std::string Hello(const std::string& who) {
+        ++greeted;
+        return "hello " + who;
+    }
+    virtual ~Greeter() = default;
+};
+struct LoudGreeter : Greeter {
+    std::string Shout(const std::string& s) const;
+};
+
 // Objects made by scripts (Creature.Spawn); the tests clear it.
 std::vector<std::unique_ptr<Creature>>& SpawnedCreatures();
 
