@@ -72,6 +72,32 @@ TEST_F(PythonReferenceTest, TypesAndFieldsMatchPythonDescriptors) {
     EXPECT_EQ(GetString("got"), joined);
 }
 
+TEST_F(PythonReferenceTest, Proto2DefaultsMatchPythonDefaultAccessors) {
+    std::vector<std::string> files = {"t2.proto"};
+    LoadSchema(DescriptorSet(files));
+    nlohmann::json req = {{"descset", SetPath(files)}, {"ops", {{{"op", "defaults"}, {"type", "t.Defaults"}}}}};
+    auto defaults = nlohmann::json::parse(PyRef(req.dump()))[0];
+    ASSERT_EQ(defaults.size(), 6u);
+    Ok("pb = require 'pb'; D = pb.defaults('t.Defaults'); n = 0; for k, v in pairs(D) do if k ~= '__index' then n = n + 1 end end");
+    lua_getglobal(L, "n");
+    EXPECT_EQ(lua_tointeger(L, -1), 6);
+    lua_pop(L, 1);
+    for (auto& [name, value] : defaults.items()) {
+        SCOPED_TRACE(name);
+        lua_getglobal(L, "D");
+        lua_getfield(L, -1, name.c_str());
+        if (value.is_boolean()) {
+            EXPECT_EQ((bool)lua_toboolean(L, -1), value.get<bool>());
+        } else if (value.is_number()) {
+            EXPECT_EQ(lua_tonumber(L, -1), value.get<double>());
+        } else {
+            ASSERT_TRUE(lua_isstring(L, -1));
+            EXPECT_EQ(lua_tostring(L, -1), value.get<std::string>());
+        }
+        lua_pop(L, 2);
+    }
+}
+
 TEST_F(PythonReferenceTest, RandomMessagesSurviveDecodeAndReencode) {
     std::vector<std::string> files = {"t2.proto", "t3.proto"};
     LoadSchema(DescriptorSet(files));

@@ -154,6 +154,10 @@ def main():
                 out.append({"ok": True, "json": json_format.MessageToDict(m, preserving_proto_field_name=True)})
             except Exception as e:
                 out.append({"ok": False, "error": str(e)})
+        elif kind == "defaults":
+            desc = pool.FindMessageTypeByName(op["type"])
+            out.append({f.name: (f.enum_type.values_by_number[f.default_value].name if f.enum_type else f.default_value)
+                        for f in desc.fields if f.has_default_value})
         elif kind == "serialize":
             cls = message_class(pool, op["type"])
             m = json_format.ParseDict(op["json"], cls())
