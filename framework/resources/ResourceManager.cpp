@@ -510,8 +510,11 @@ Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, Load
 }
 
 void ResourceManager::ReleaseAssetBundle(const std::string& abName, bool isThorough) {
-    AssetBundleInfo* info = GetLoadedAssetBundle(abName);
-    if (!info) return;
+    // NOTE: the record itself, not GetLoadedAssetBundle: dependencies are released first-listed
+    // first, and a package whose dependency went before it could otherwise never be released.
+    auto held = m_LoadedAssetBundles.find(abName);
+    if (held == m_LoadedAssetBundles.end()) return;
+    AssetBundleInfo* info = &held->second;
     if (--info->m_ReferencedCount > 0 || m_LoadRequests.count(abName)) return;
     std::shared_ptr<AssetBundle> bundle = info->m_AssetBundle;
     AssetBundleService::Current().Unload(*bundle, isThorough);
@@ -556,8 +559,8 @@ void ResourceManager::UnloadAsset(const std::string& assetName, bool isThorough)
 }
 
 void ResourceManager::UnloadCleanAssetBundle() {
-    // NOTE: dependants before their dependencies (reverse load order): a package whose
-    // dependency is gone is no longer found, so releasing the dependency first would strand it.
+    // Reverse load order (dependants before their dependencies), so the outcome does not hang
+    // on the map's order.
     std::vector<std::string> names;
     auto loaded = AssetBundleService::Current().GetAllLoadedAssetBundles();
     std::unordered_set<std::string> seen;
