@@ -113,7 +113,10 @@ int instanceIndex(lua_State* L) {
         }
         return memberError(L, cls, "member");
     }
-    if (lua_type(L, 2) == LUA_TNUMBER && cls->def.indexNumber) return cls->def.indexNumber(L);
+    if (lua_type(L, 2) == LUA_TNUMBER && cls->def.indexNumber) {
+        cls->binder->currentProperty = nullptr;
+        return cls->def.indexNumber(L);
+    }
     return memberError(L, cls, "member");
 }
 
@@ -137,7 +140,10 @@ int instanceNewIndex(lua_State* L) {
         }
         return memberError(L, cls, "property");
     }
-    if (lua_type(L, 2) == LUA_TNUMBER && cls->def.newIndexNumber) return cls->def.newIndexNumber(L);
+    if (lua_type(L, 2) == LUA_TNUMBER && cls->def.newIndexNumber) {
+        cls->binder->currentProperty = nullptr;
+        return cls->def.newIndexNumber(L);
+    }
     return memberError(L, cls, "property");
 }
 
@@ -271,7 +277,8 @@ const char* LuaCurrentMemberName(lua_State* L) {
     if (!rec) return "?";
     if (*rec == LuaRecordKind::Member) return reinterpret_cast<const LuaMemberInfo*>(rec)->qualifiedName.c_str();
     auto* cls = reinterpret_cast<const LuaClassInfo*>(rec);
-    if (cls->binder->currentProperty) return cls->binder->currentProperty->qualifiedName.c_str();
+    const LuaMemberInfo* prop = cls->binder->currentProperty;
+    if (prop && prop->owner == cls) return prop->qualifiedName.c_str();
     return cls->name().c_str();
 }
 

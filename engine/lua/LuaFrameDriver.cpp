@@ -5,9 +5,15 @@
 
 namespace bv {
 
+LuaFrameDriver::LuaFrameDriver(LuaState& state, LuaTaskRunner* tasks) : m_Life(state.life()), m_Tasks(tasks) {
+    m_Life->retain();
+}
+
+LuaFrameDriver::~LuaFrameDriver() { m_Life->release(); }
+
 // Expects nargs arguments on the stack; calls the global when it is a function.
 bool LuaFrameDriver::callGlobal(const char* name, int nargs) {
-    lua_State* L = m_State->L();
+    lua_State* L = m_Life->state();
     lua_getglobal(L, name);
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, nargs + 1);
@@ -15,7 +21,7 @@ bool LuaFrameDriver::callGlobal(const char* name, int nargs) {
     }
     lua_insert(L, -(nargs + 1));
     std::string error;
-    if (!LuaPCall(L, nargs, 0, &error)) {
+    if (!LuaPCall(m_Life, L, nargs, 0, &error)) {
         ++m_Errors;
         Log::Error(std::string("Lua ") + name + ": " + error);
         return false;
@@ -24,8 +30,8 @@ bool LuaFrameDriver::callGlobal(const char* name, int nargs) {
 }
 
 void LuaFrameDriver::update(float deltaTime, float unscaledDeltaTime) {
-    if (!m_State->isOpen()) return;
-    lua_State* L = m_State->L();
+    if (!m_Life->isAlive()) return;
+    lua_State* L = m_Life->state();
     lua_pushnumber(L, deltaTime);
     lua_pushnumber(L, unscaledDeltaTime);
     callGlobal("Update", 2);
@@ -33,13 +39,13 @@ void LuaFrameDriver::update(float deltaTime, float unscaledDeltaTime) {
 }
 
 void LuaFrameDriver::lateUpdate() {
-    if (!m_State->isOpen()) return;
+    if (!m_Life->isAlive()) return;
     callGlobal("LateUpdate", 0);
 }
 
 void LuaFrameDriver::fixedUpdate(float fixedDeltaTime) {
-    if (!m_State->isOpen()) return;
-    lua_pushnumber(m_State->L(), fixedDeltaTime);
+    if (!m_Life->isAlive()) return;
+    lua_pushnumber(m_Life->state(), fixedDeltaTime);
     callGlobal("FixedUpdate", 1);
 }
 

@@ -48,7 +48,9 @@ TEST_F(LuaFrameDriverTest, ScriptErrorsAreLoggedAndTheFrameGoesOn) {
 
 TEST_F(LuaFrameDriverTest, DoesNothingOnceTheVmClosed) {
     ASSERT_EQ(Run("function Update() end"), "");
-    m_State->close();
+    m_Driver = std::make_unique<LuaFrameDriver>(*m_State);  // without tasks: may outlive the state
+    m_Tasks.reset();
+    m_State.reset();
     m_Driver->update(0.1f, 0.1f);
     m_Driver->lateUpdate();
     m_Driver->fixedUpdate(0.1f);
