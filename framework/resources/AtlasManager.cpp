@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/UiElements.h"
 #include "framework/core/App.h"
 #include "framework/core/AppConst.h"
 #include "framework/core/Debugger.h"
@@ -214,9 +215,8 @@ void AtlasManager::ResizeAtlas(const std::string& atlasName, Texture2D& atlasTex
     // writing the block back at (0, 0), with one copy instead of two.
     if (!atlasTex.Resize(width, height, true)) return;
     atlasTex.Apply();
-    RefreshImageGeometry();
+    // Sprites already on the page keep their pixel rectangles, so their UVs change.
+    UiElements::SetAllImagesVerticesDirty();
 }
-
-void AtlasManager::RefreshImageGeometry() {}
 
 }  // namespace bv::fw

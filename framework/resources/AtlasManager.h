@@ -62,7 +62,6 @@ public:
 
 private:
     static std::shared_ptr<Texture2D> NewPage(const std::string& atlasName, int size, size_t index);
-    static void RefreshImageGeometry();
 
     static inline std::shared_ptr<AtlasAssetSource> s_Source;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
 #include "tests/framework/resources/AtlasTestFixture.h"
 
 namespace bv::fw::test {
@@ -62,6 +63,37 @@ TEST_F(AtlasTest, SkillsPageGrowsTo512AndKeepsTheFirstFourInPlace) {
     EXPECT_TRUE(EmptyOutside(*page, used));
     EXPECT_GE(page->uploadCount(), uploadsBefore + 2) << "uploaded after growing and after drawing";
     EXPECT_FALSE(page->hasUnappliedChanges());
+}
+
+TEST_F(AtlasTest, GrowingAPageMarksEveryImageForRebuildActiveOrNot) {
+    InitNow();
+    std::vector<Image*> images;
+    for (const char* name : {"Shown", "Hidden"}) {
+        auto* image = GameObject::CreateUI(name)->AddComponent<Image>();
+        images.push_back(image);
+    }
+    images[1]->gameObject()->SetActive(false);
+    for (int i = 0; i < 4; ++i) {
+        AddImage("Skills", "s" + std::to_string(i) + ".png", 128, 128, i);
+        auto sprite = m_Atlas->GetSprite("Skills", "s" + std::to_string(i) + ".png");
+        if (i < 2) images[i]->setSprite(sprite);
+    }
+    engine().step();
+    std::vector<uint32_t> marks;
+    for (Image* image : images) marks.push_back(image->verticesDirtyCount());
+
+    // Placing without growing leaves the images alone.
+    AddImage("Icons", "small.png", 8, 8, 1);
+    m_Atlas->GetSprite("Icons", "small.png");
+    for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(images[i]->verticesDirtyCount(), marks[i]);
+
+    AddImage("Skills", "s4.png", 128, 128, 4);
+    m_Atlas->GetSprite("Skills", "s4.png");
+    ASSERT_EQ(pages("Skills")[0]->width(), 512);
+    for (size_t i = 0; i < images.size(); ++i) {
+        EXPECT_GT(images[i]->verticesDirtyCount(), marks[i]) << images[i]->gameObject()->name();
+        EXPECT_TRUE(images[i]->isVerticesDirty());
+    }
 }
 
 TEST_F(AtlasTest, PixelsLandAtThePackersRectanglesAndNowhereElse) {
