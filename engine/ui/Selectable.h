@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/ui/ChildReference.h"
 #include "engine/ui/Graphic.h"
 
 namespace bv {
@@ -19,15 +20,17 @@ public:
     bool IsActive() const { return isActiveAndEnabled(); }
 
     // The graphic that shows the control's state; not owned.
-    Graphic* targetGraphic() const { return m_TargetGraphic.get(); }
-    void setTargetGraphic(Graphic* g) { m_TargetGraphic = g; }
+    Graphic* targetGraphic() const { return m_TargetGraphic.get(this); }
+    void setTargetGraphic(Graphic* g) { m_TargetGraphic.set(g); }
+    ChildReference<Graphic>& targetGraphicReference() { return m_TargetGraphic; }
+    const ChildReference<Graphic>& targetGraphicReference() const { return m_TargetGraphic; }
 
 protected:
     Selectable() = default;
 
 private:
     bool m_Interactable = true;
-    Handle<Graphic> m_TargetGraphic;
+    ChildReference<Graphic> m_TargetGraphic;
 };
 
 }  // namespace bv

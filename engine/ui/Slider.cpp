@@ -64,12 +64,12 @@ void Slider::setDirection(Direction d) {
 }
 
 void Slider::setFillRect(RectTransform* rt) {
-    m_FillRect = rt;
+    m_FillRect.set(rt);
     updateVisuals();
 }
 
 void Slider::setHandleRect(RectTransform* rt) {
-    m_HandleRect = rt;
+    m_HandleRect.set(rt);
     updateVisuals();
 }
 
@@ -83,7 +83,7 @@ void Slider::updateVisuals() {
         (axis == 0 ? v.x : v.y) = value;
         return v;
     };
-    if (RectTransform* fill = m_FillRect.get()) {
+    if (RectTransform* fill = fillRect()) {
         Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
         if (reverse) {
             lo = setAxis(lo, 1 - t);
@@ -95,7 +95,7 @@ void Slider::updateVisuals() {
         fill->setAnchorMin(lo);
         fill->setAnchorMax(hi);
     }
-    if (RectTransform* handle = m_HandleRect.get()) {
+    if (RectTransform* handle = handleRect()) {
         float at = reverse ? 1 - t : t;
         handle->setAnchorMin(setAxis(handle->anchorMin(), at));
         handle->setAnchorMax(setAxis(handle->anchorMax(), at));

@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/ChildReference.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
@@ -37,14 +38,21 @@ public:
 
     Direction direction() const { return m_Direction; }
     void setDirection(Direction d);
-    RectTransform* fillRect() const { return m_FillRect.get(); }
+    RectTransform* fillRect() const { return m_FillRect.get(this); }
     void setFillRect(RectTransform* rt);
-    RectTransform* handleRect() const { return m_HandleRect.get(); }
+    RectTransform* handleRect() const { return m_HandleRect.get(this); }
     void setHandleRect(RectTransform* rt);
+    // Path forms, for templates and copies (see ChildReference).
+    ChildReference<RectTransform>& fillRectReference() { return m_FillRect; }
+    const ChildReference<RectTransform>& fillRectReference() const { return m_FillRect; }
+    ChildReference<RectTransform>& handleRectReference() { return m_HandleRect; }
+    const ChildReference<RectTransform>& handleRectReference() const { return m_HandleRect; }
 
     UiEvent<float>& onValueChanged() { return m_OnValueChanged; }
 
     void OnEnable() override;
+    // Paths resolve once the whole tree exists.
+    void Start() override { updateVisuals(); }
 
 private:
     void set(float v, bool notify);
@@ -56,8 +64,8 @@ private:
     bool m_WholeNumbers = false;
     float m_Value = 0.0f;
     Direction m_Direction = Direction::LeftToRight;
-    Handle<RectTransform> m_FillRect;
-    Handle<RectTransform> m_HandleRect;
+    ChildReference<RectTransform> m_FillRect;
+    ChildReference<RectTransform> m_HandleRect;
     UiEvent<float> m_OnValueChanged;
 };
 
