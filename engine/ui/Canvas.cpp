@@ -24,12 +24,10 @@ namespace {
 
 // The nearest enabled canvas strictly above obj.
 Canvas* ParentCanvas(const GameObject* obj) {
-    for (const GameObject* o = obj ? obj->parent() : nullptr; o; o = o->parent()) {
-        std::vector<Canvas*> found;
-        o->GetComponents(found);
-        for (Canvas* c : found)
-            if (c->enabled()) return c;
-    }
+    // Runs for every canvas twice a frame, so it looks at the components without collecting.
+    for (const GameObject* o = obj ? obj->parent() : nullptr; o; o = o->parent())
+        for (const auto& component : o->components())
+            if (auto* c = dynamic_cast<Canvas*>(component.get()); c && c->enabled()) return c;
     return nullptr;
 }
 
