@@ -31,12 +31,6 @@ void pushMessage(lua_State* L, const std::string& text) {
 
 LuaUserdata* header(lua_State* L, int idx) { return static_cast<LuaUserdata*>(lua_touserdata(L, idx)); }
 
-// Walks from the userdata's class to want, converting the pointer at each step.
-void* upcast(const LuaTypeTag* from, void* p, const LuaTypeTag* want) {
-    for (const LuaTypeTag* t = from; t && t != want; t = t->base) p = t->toBase ? t->toBase(p) : p;
-    return p;
-}
-
 std::string signature(const LuaOverloadDef& ov) {
     std::string s = "(";
     for (size_t i = 0; i < ov.paramTypes.size(); ++i) {
@@ -79,10 +73,6 @@ const LuaClassInfo* upClass(lua_State* L) {
     return static_cast<const LuaClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
 
-bool isDestroyed(lua_State* L, int idx) {
-    LuaUserdata* ud = header(L, idx);
-    return ud->holder == LuaHolder::Object && !Object::Resolve(ud->ref);
-}
 
 int memberError(lua_State* L, const LuaClassInfo* cls, const char* what) {
     {
@@ -107,7 +97,7 @@ int instanceIndex(lua_State* L) {
             lua_rawgeti(L, lua_upvalueindex(2), m->slot);
             return 1;
         }
-        if (LuaClassOf(L, 1) == cls && isDestroyed(L, 1)) {
+        if (LuaClassOf(L, 1) == cls && LuaIsDestroyed(L, 1)) {
             pushMessage(L, cls->name() + " has been destroyed");
             return lua_error(L);
         }
@@ -237,7 +227,6 @@ int enumNewIndex(lua_State* L) {
 
 }  // namespace
 
-// ---- name map ----
 
 void LuaNameMap::build(const std::vector<std::pair<const char*, const LuaMemberInfo*>>& entries) {
     size_t cap = 8;
@@ -253,127 +242,6 @@ void LuaNameMap::build(const std::vector<std::pair<const char*, const LuaMemberI
     }
 }
 
-// ---- messages ----
-
-std::string LuaDescribe(lua_State* L, int idx) {
-    switch (lua_type(L, idx)) {
-    case LUA_TNONE: return "no value";
-    case LUA_TNUMBER: {
-        double d = lua_tonumber(L, idx);
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "number %.14g", d);
-        return buf;
-    }
-    case LUA_TUSERDATA:
-        if (const LuaClassInfo* cls = LuaClassOf(L, idx))
-            return isDestroyed(L, idx) ? cls->name() + " (destroyed)" : cls->name();
-        return "userdata";
-    default: return lua_typename(L, lua_type(L, idx));
-    }
-}
-
-const char* LuaCurrentMemberName(lua_State* L) {
-    auto* rec = static_cast<const LuaRecordKind*>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (!rec) return "?";
-    if (*rec == LuaRecordKind::Member) return reinterpret_cast<const LuaMemberInfo*>(rec)->qualifiedName.c_str();
-    auto* cls = reinterpret_cast<const LuaClassInfo*>(rec);
-    const LuaMemberInfo* prop = cls->binder->currentProperty;
-    if (prop && prop->owner == cls) return prop->qualifiedName.c_str();
-    return cls->name().c_str();
-}
-
-void LuaPushArgError(lua_State* L, const LuaArgError& e) {
-    std::string text = LuaCurrentMemberName(L);
-    if (e.index() == 0) {
-        text += ": bad self (expected " + e.expected() + ", got " + e.got() + "; call methods with ':')";
-    } else {
-        auto* rec = static_cast<const LuaRecordKind*>(lua_touserdata(L, lua_upvalueindex(1)));
-        bool property = rec && (*rec == LuaRecordKind::Class);
-        if (property)
-            text += ": bad value (expected " + e.expected() + ", got " + e.got() + ")";
-        else
-            text += ": bad argument #" + std::to_string(e.index()) + " (expected " + e.expected() + ", got " +
-                    e.got() + ")";
-    }
-    pushMessage(L, text);
-}
-
-void LuaPushCallError(lua_State* L, const char* what) {
-    pushMessage(L, std::string(LuaCurrentMemberName(L)) + ": " + what);
-}
-
-void LuaPushArityError(lua_State* L, int got, int min, int max) {
-    std::string text = LuaCurrentMemberName(L);
-    if (min == max)
-        text += ": expected " + std::to_string(min) + " argument" + (min == 1 ? "" : "s");
-    else if (got < min)
-        text += ": expected at least " + std::to_string(min) + " argument" + (min == 1 ? "" : "s");
-    else
-        text += ": expected at most " + std::to_string(max) + " argument" + (max == 1 ? "" : "s");
-    text += ", got " + std::to_string(got);
-    pushMessage(L, text);
-}
-
-// ---- checks ----
-
-static void* checkClass(lua_State* L, int idx, const LuaTypeTag* want, int argIndex) {
-    const LuaClassInfo* cls = LuaClassOf(L, idx);
-    if (!cls || !cls->tag->isA(want)) throw LuaArgError(argIndex, want->name, LuaDescribe(L, idx));
-    LuaUserdata* ud = header(L, idx);
-    if (ud->holder == LuaHolder::Object) {
-        Object* obj = Object::Resolve(ud->ref);
-        if (!obj) throw LuaScriptError(cls->name() + " has been destroyed");
-        return obj;
-    }
-    return upcast(cls->tag, ud->ptr, want);
-}
-
-void* LuaCheckSelf(lua_State* L, const LuaTypeTag* want) { return checkClass(L, 1, want, 0); }
-void* LuaCheckClass(lua_State* L, int idx, const LuaTypeTag* want) { return checkClass(L, idx, want, 0); }
-
-bool LuaIsClass(lua_State* L, int idx, const LuaTypeTag* want) {
-    const LuaClassInfo* cls = LuaClassOf(L, idx);
-    return cls && cls->tag->isA(want);
-}
-
-// ---- pushing ----
-
-void* LuaNewValue(lua_State* L, const LuaTypeTag* tag) {
-    lua_pushlightuserdata(L, LuaMetatableKey(tag, tag->destroy != nullptr));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        throw LuaScriptError("class " + (tag->name.empty() ? std::string("?") : tag->name) + " is not bound in this VM");
-    }
-    auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + tag->size)) LuaUserdata();
-    ud->holder = LuaHolder::Value;
-    return ud->storage();
-}
-
-void LuaFinishValue(lua_State* L, const LuaTypeTag*) {
-    // Stack: metatable, userdata. The metatable (and with it any finalizer) comes last, once the
-    // value is constructed.
-    LuaUserdata* ud = header(L, -1);
-    ud->ptr = ud->storage();
-    lua_insert(L, -2);
-    lua_setmetatable(L, -2);
-}
-
-void LuaPushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const LuaTypeTag* tag) {
-    lua_pushlightuserdata(L, LuaMetatableKey(tag, true));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        throw LuaScriptError("class " + tag->name + " is not bound in this VM");
-    }
-    auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + sizeof(std::shared_ptr<void>))) LuaUserdata();
-    ud->holder = LuaHolder::Shared;
-    ud->ptr = ptr;
-    new (ud->storage()) std::shared_ptr<void>(std::move(owner));
-    lua_insert(L, -2);
-    lua_setmetatable(L, -2);
-}
-
 void LuaPushObject(lua_State* L, Object* obj, const LuaTypeTag* staticTag) {
     if (IsNull(obj)) {
         lua_pushnil(L);
@@ -384,7 +252,6 @@ void LuaPushObject(lua_State* L, Object* obj, const LuaTypeTag* staticTag) {
     binder->pushObject(obj, staticTag);
 }
 
-// ---- binder ----
 
 LuaBinder::LuaBinder(lua_State* L) : m_L(L) {
     lua_pushlightuserdata(L, &kBinderKey);

@@ -22,7 +22,7 @@
 
 namespace bv {
 
-// ---- services of the binder used by the conversions (LuaBinder.cpp) ----
+// Services of the binder used by the conversions (LuaStack.cpp, LuaBinder.cpp).
 // Pushes the one userdata of obj (nil when null or destroyed); its class is the most derived bound
 // class by the object's type name, else staticTag's class.
 void LuaPushObject(lua_State* L, Object* obj, const LuaTypeTag* staticTag);
@@ -35,8 +35,10 @@ void LuaPushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const L
 // for anything else and LuaScriptError for a destroyed object.
 void* LuaCheckClass(lua_State* L, int idx, const LuaTypeTag* want);
 bool LuaIsClass(lua_State* L, int idx, const LuaTypeTag* want);
+// True for the userdata of an engine object that has been destroyed.
+bool LuaIsDestroyed(lua_State* L, int idx);
 
-// ---- enums: names sit once beside the enum ----
+// Enums: names sit once beside the enum.
 // Specialize with: static constexpr const char* name; static constexpr std::pair<const char*, E> values[]
 template <class E>
 struct LuaEnumTraits;
