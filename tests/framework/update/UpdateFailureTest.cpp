@@ -29,7 +29,7 @@ TEST_F(UpdateFailureTest, MissingFileOnTheServerKeepsThePreviousFileAndIsFetched
 
     EXPECT_EQ(m_Completions, 1);
     EXPECT_TRUE(log().contains(LogType::Error, "404"));
-    EXPECT_EQ(updated("a.unity3d"), previous[0].bytes);
+    EXPECT_TRUE(SameBytes(updated("a.unity3d"), previous[0].bytes));
     EXPECT_TRUE(Leftovers(updateDir()).empty());
     ASSERT_FALSE(m_Progress.empty());
     EXPECT_FLOAT_EQ(m_Progress.back().progress, 1.0f);  // a failed task still counts as finished
@@ -38,7 +38,7 @@ TEST_F(UpdateFailureTest, MissingFileOnTheServerKeepsThePreviousFileAndIsFetched
     // Once the file is there, the size and MD5 comparison fetches it.
     m_Server->writeFile("bris/Android/43/a.unity3d", a3);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(updated("a.unity3d"), a3);
+    EXPECT_TRUE(SameBytes(updated("a.unity3d"), a3));
     EXPECT_EQ(m_Completions, 1);
 }
 
@@ -54,8 +54,8 @@ TEST_F(UpdateFailureTest, ServerGoingAwayMidUpdateFailsTheRestAndStillCompletes)
     ASSERT_TRUE(Run());
 
     EXPECT_EQ(m_Server, nullptr);
-    EXPECT_EQ(updated("a.unity3d"), remote[0].bytes);
-    EXPECT_EQ(updated("b.unity3d"), "previous b");
+    EXPECT_TRUE(SameBytes(updated("a.unity3d"), remote[0].bytes));
+    EXPECT_TRUE(SameBytes(updated("b.unity3d"), "previous b"));
     EXPECT_TRUE(log().contains(LogType::Error, "b.unity3d failed"));
     EXPECT_TRUE(Leftovers(updateDir()).empty());
     EXPECT_EQ(m_Completions, 1);
@@ -71,7 +71,7 @@ TEST_F(UpdateFailureTest, RefusedRemoteIndexRunsOfflineWithWhatIsOnDisk) {
     EXPECT_EQ(m_Completions, 1);
     EXPECT_EQ(manager()->RemoteAssetFileIndex(), nullptr);
     EXPECT_FALSE(manager()->DownloadTasks().has_value());
-    EXPECT_EQ(updated("lua_x.unity3d"), previous[1].bytes);
+    EXPECT_TRUE(SameBytes(updated("lua_x.unity3d"), previous[1].bytes));
     EXPECT_EQ(manager()->GetAllLuaAbNames(), std::vector<std::string>{"lua_x.unity3d"});
     EXPECT_EQ(manager()->CurBundleVersion(), 42);
 }
@@ -94,14 +94,14 @@ TEST_F(UpdateCutTest, ServerClosingMidFileLeavesNoTornFileUnderTheFinalName) {
     ASSERT_TRUE(Run());
 
     EXPECT_EQ(m_Completions, 1);
-    EXPECT_EQ(updated("big.unity3d"), previous[0].bytes);
+    EXPECT_TRUE(SameBytes(updated("big.unity3d"), previous[0].bytes));
     EXPECT_TRUE(Leftovers(updateDir()).empty());
     EXPECT_TRUE(log().contains(LogType::Error, "big.unity3d failed"));
     EXPECT_EQ(writtenIndex()->BundleVersion(), 42);
 
     m_Server->setCutEnabled(false);
     ASSERT_TRUE(Run());
-    EXPECT_EQ(updated("big.unity3d"), remote[0].bytes);
+    EXPECT_TRUE(SameBytes(updated("big.unity3d"), remote[0].bytes));
 }
 
 TEST_F(UpdateFailureTest, DownloadNotMatchingItsIndexEntryIsDiscarded) {
@@ -115,7 +115,7 @@ TEST_F(UpdateFailureTest, DownloadNotMatchingItsIndexEntryIsDiscarded) {
         m_Server->writeFile("bris/Android/files.txt", MakeIndex(42, {{"a.unity3d", 2, good}})->ToText());
         m_Server->writeFile("bris/Android/42/a.unity3d", served);
         ASSERT_TRUE(Run());
-        EXPECT_EQ(updated("a.unity3d"), previous[0].bytes);
+        EXPECT_TRUE(SameBytes(updated("a.unity3d"), previous[0].bytes));
         EXPECT_TRUE(log().contains(LogType::Error, "a.unity3d does not match its index entry"));
         EXPECT_TRUE(Leftovers(updateDir()).empty());
         EXPECT_EQ(m_Completions, 1);
@@ -152,7 +152,7 @@ TEST_F(UpdateFailureTest, HostileEntryNamesNeverTouchTheDiskOutsideTheUpdateDire
 
     EXPECT_EQ(ReadFile(fs::path(m_DataRoot) / "victim.txt"), "keep me");
     EXPECT_FALSE(fs::exists(absTarget));
-    EXPECT_EQ(updated("ok/nested.unity3d"), nested);
+    EXPECT_TRUE(SameBytes(updated("ok/nested.unity3d"), nested));
     auto after = Tree(m_Dir.path());
     std::vector<std::string> added;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
@@ -207,6 +207,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateBrokenIndexTest,
                                            BrokenIndexCase{"RepeatedName", true, true,
                                                            "41\na|1|h|1|0\na|2|h|1|0\n"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace bv::fw::test
+
+namespace bv::fw::test {
+namespace {
+
+class UpdateSlowServerTest : public UpdateTest {
+protected:
+    NginxOptions nginxOptions() override {
+        NginxOptions o;
+        // nginx sends one second's worth at once, then paces the rest.
+        o.limitRate = "256k";
+        return o;
+    }
+};
+
+TEST_F(UpdateSlowServerTest, ProgressInFlightCountsTheRequestsShareOfItsTask) {
+    WriteApp(41, {});
+    std::vector<FileSpec> remote{{"a.unity3d", 1, MakePackage("a", 20000)}, {"b.unity3d", 1, MakePackage("b", 300 * 1024)}};
+    ServeRemote(42, remote);
+    ASSERT_TRUE(Run());
+    const float afterA = static_cast<float>(remote[0].bytes.size()) /
+                         static_cast<float>(remote[0].bytes.size() + remote[1].bytes.size());
+    int inFlight = 0;
+    float last = 0;
+    for (const auto& c : m_Progress) {
+        EXPECT_EQ(c.step, AppConst::StartStep_Update);
+        EXPECT_GE(c.progress, last);
+        last = c.progress;
+        if (c.file == "b.unity3d") {
+            EXPECT_GE(c.progress, afterA - 1e-6f);
+            if (c.progress > afterA + 0.01f && c.progress < 0.99f) ++inFlight;
+        } else {
+            EXPECT_LE(c.progress, afterA + 1e-6f);
+        }
+    }
+    EXPECT_GE(inFlight, 3);
+    EXPECT_FLOAT_EQ(m_Progress.back().progress, 1.0f);
+}
+
+TEST_F(UpdateSlowServerTest, RemovingTheManagerMidDownloadLeavesThePreviousFile) {
+    WriteApp(41, {});
+    std::vector<FileSpec> previous{{"big.unity3d", 1, MakePackage("big1", 1u << 20)}};
+    WriteUpdated(*MakeIndex(41, previous), previous);
+    ServeRemote(42, {{"big.unity3d", 2, MakePackage("big2", 1u << 20)}});
+    m_OnProgress = [this](float p, const std::string&, int) {
+        if (p > 0.05f && manager()) App::Instance().RemoveManager("UpdateManager");
+    };
+    App::Instance().AddManager<UpdateManager>("UpdateManager");
+    manager()->StartUpdate([this](float p, const std::string& file, int step) { m_OnProgress(p, file, step); });
+    engine().runUntil([&] {
+        if (WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(5);
+        return manager() == nullptr;
+    }, 5000);
+    ASSERT_EQ(manager(), nullptr);
+    engine().runFrames(3);
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+    EXPECT_TRUE(SameBytes(updated("big.unity3d"), previous[0].bytes));
+    EXPECT_TRUE(Leftovers(updateDir()).empty());
+}
 
 }  // namespace
 }  // namespace bv::fw::test

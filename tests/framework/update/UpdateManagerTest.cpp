@@ -68,8 +68,8 @@ TEST_F(UpdateManagerTest, FirstStartOnlineDownloadsWhatTheShippedFilesDoNotCover
     ASSERT_TRUE(Run());
 
     EXPECT_EQ(m_Completions, 1);
-    EXPECT_EQ(updated("lua_game.unity3d"), remote[0].bytes);
-    EXPECT_EQ(updated("lua_new.unity3d"), remote[2].bytes);
+    EXPECT_TRUE(SameBytes(updated("lua_game.unity3d"), remote[0].bytes));
+    EXPECT_TRUE(SameBytes(updated("lua_new.unity3d"), remote[2].bytes));
     EXPECT_FALSE(exists("ui_login.unity3d"));
     EXPECT_FALSE(exists("shared.unity3d"));
     EXPECT_NE(m_Server->accessLog().find("GET /bris/Android/42/lua_game.unity3d"), std::string::npos);
@@ -177,7 +177,7 @@ TEST_F(UpdateManagerTest, SecondStartWhileRunningIsRefused) {
     }));
     engine().runFrames(3);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(updated("a.unity3d"), MakePackage("a2"));
+    EXPECT_TRUE(SameBytes(updated("a.unity3d"), MakePackage("a2")));
 }
 
 // Updated index v42 with a.unity3d v2 on disk; the remote side and the disk vary.
@@ -212,7 +212,7 @@ TEST_P(UpdateCompareTest, DownloadsExactlyWhenVersionSizeOrMd5Differ) {
     ASSERT_TRUE(Run());
 
     EXPECT_EQ(manager()->DownloadTasks().has_value(), c.downloads);
-    EXPECT_EQ(updated("a.unity3d"), c.downloads ? served : disk);
+    EXPECT_TRUE(SameBytes(updated("a.unity3d"), c.downloads ? served : disk));
     EXPECT_EQ(m_Completions, 1);
 }
 
@@ -253,7 +253,7 @@ TEST_P(UpdateRemovalTest, RemovesOnlyForARemoteAtLeastAsNew) {
     ASSERT_TRUE(Run());
 
     EXPECT_EQ(exists("old.unity3d"), !c.removes);
-    EXPECT_EQ(updated("new.unity3d"), remote[1].bytes);  // downloaded whatever the bundle version
+    EXPECT_TRUE(SameBytes(updated("new.unity3d"), remote[1].bytes));  // downloaded whatever the bundle version
     auto written = writtenIndex();
     ASSERT_TRUE(written);
     EXPECT_EQ(written->BundleVersion(), c.replacesIndex ? c.remoteBundle : 42);
@@ -288,7 +288,7 @@ TEST_F(UpdateManagerOfflineTest, UnpackModeCopiesShippedFilesOutOfTheAppPackage)
     ASSERT_TRUE(manager()->UnpackTasks().has_value());
     ASSERT_EQ(manager()->UnpackTasks()->size(), 3u);
     EXPECT_EQ(manager()->UnpackTasks()->at(1).url, "jar:file://" + m_AppPath + "!/assets/big.unity3d");
-    for (const auto& f : shipped) EXPECT_EQ(updated(f.name), f.bytes) << f.name;
+    for (const auto& f : shipped) EXPECT_TRUE(SameBytes(updated(f.name), f.bytes)) << f.name;
     auto written = writtenIndex();
     ASSERT_TRUE(written);
     for (const auto& e : Entries(*written)) EXPECT_EQ(e.state, AssetInfo::AssetState_Unpack) << e.name;
@@ -319,8 +319,8 @@ TEST_F(UpdateManagerTest, UnpackThenDownloadEachRunFromZeroToOne) {
     ServeRemote(42, remote);
     ASSERT_TRUE(Run());
 
-    EXPECT_EQ(updated("a.unity3d"), remote[0].bytes);  // newer on the server: downloaded, not unpacked
-    EXPECT_EQ(updated("b.unity3d"), shipped[1].bytes);
+    EXPECT_TRUE(SameBytes(updated("a.unity3d"), remote[0].bytes));  // newer on the server: downloaded, not unpacked
+    EXPECT_TRUE(SameBytes(updated("b.unity3d"), shipped[1].bytes));
     ASSERT_TRUE(manager()->UnpackTasks().has_value());
     EXPECT_EQ(manager()->UnpackTasks()->size(), 1u);
     auto written = writtenIndex();

@@ -2,7 +2,16 @@
 // data root and its exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
+
+extern char** environ;
 
 #include "tests/framework/update/UpdateTestFixture.h"
 
@@ -49,7 +58,7 @@ TEST_F(UpdateRunCommandTest, UpdatesTheDataRootFromThePatchServer) {
                     "BundleMode=true", "--frames", "5000", "--log", (m_Dir / "log.txt").string()});
     EXPECT_EQ(code, 0) << output();
     const fs::path updateDir = fs::path(m_DataRoot) / "assets";
-    for (const auto& f : remote) EXPECT_EQ(ReadFile(updateDir / f.name), f.bytes) << f.name;
+    for (const auto& f : remote) EXPECT_TRUE(SameBytes(ReadFile(updateDir / f.name), f.bytes)) << f.name;
     auto written = AssetFileIndex::Parse(ReadFile(updateDir / "files.txt"));
     ASSERT_TRUE(written);
     EXPECT_EQ(written->BundleVersion(), 42);
@@ -58,6 +67,53 @@ TEST_F(UpdateRunCommandTest, UpdatesTheDataRootFromThePatchServer) {
     EXPECT_NE(output().find("progress 100% download sub/ui_login.unity3d"), std::string::npos) << output();
     // The first start has no updated index yet: that error reaches the log file too.
     EXPECT_NE(ReadFile(m_Dir / "log.txt").find("Load updated index failed"), std::string::npos);
+}
+
+TEST_F(UpdateRunCommandTest, KilledMidDownloadLeavesThePreviousFileAndIndex) {
+    NginxOptions slow;
+    slow.limitRate = "256k";  // one second's worth at once, then paced: the transfer lasts seconds
+    NginxServer server(slow);
+    WriteApp(MakeIndex(41, {})->ToText(), nlohmann::json::object());
+    const fs::path updateDir = fs::path(m_DataRoot) / "assets";
+    std::vector<FileSpec> previous{{"big.unity3d", 1, MakePackage("big1", 1u << 20)}};
+    fs::create_directories(updateDir);
+    WriteFile(updateDir / "big.unity3d", previous[0].bytes);
+    const std::string previousIndex = MakeIndex(41, previous)->ToText();
+    WriteFile(updateDir / "files.txt", previousIndex);
+    std::vector<FileSpec> remote{{"big.unity3d", 2, MakePackage("big2", 1u << 20)}};
+    server.writeFile("bris/Android/files.txt", MakeIndex(42, remote)->ToText());
+    server.writeFile("bris/Android/42/big.unity3d", remote[0].bytes);
+
+    std::vector<std::string> args{m_Binary.string(), "run", m_AppPath, "--data-root", m_DataRoot, "--set",
+                                  "UpdateServer=" + server.url("bris/"), "--set", "BundleMode=true"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (m_Dir / "out.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Kill it once part of the new file is on disk.
+    bool partial = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!partial && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& name : Tree(updateDir))
+            if (name.find(".part-") != std::string::npos && fs::file_size(updateDir / name) > 0) partial = true;
+        if (!partial) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(partial) << output();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the player finished before it was killed\n" << output();
+
+    EXPECT_TRUE(SameBytes(ReadFile(updateDir / "big.unity3d"), previous[0].bytes));
+    EXPECT_EQ(ReadFile(updateDir / "files.txt"), previousIndex);
 }
 
 TEST_F(UpdateRunCommandTest, BrokenShippedIndexExitsWithTheFileIndexCode) {

@@ -79,6 +79,15 @@ inline std::string MakePackage(const std::string& tag, size_t padding = 0) {
     return bytes;
 }
 
+// Compares file contents by size and MD5, so a failure does not print megabytes of binary.
+inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    auto show = [](const std::string& b) {
+        return std::to_string(b.size()) + " bytes, md5 " + Util::md5(b) + (b.size() < 40 ? " \"" + b + "\"" : "");
+    };
+    return ::testing::AssertionFailure() << "got " << show(actual) << ", expected " << show(expected);
+}
+
 inline std::unique_ptr<AssetFileIndex> MakeIndex(int bundleVersion, const std::vector<FileSpec>& files) {
     auto index = std::make_unique<AssetFileIndex>(bundleVersion);
     for (const auto& f : files)
