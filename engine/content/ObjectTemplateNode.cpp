@@ -63,6 +63,7 @@ ObjectTemplateNode ObjectTemplateNode::Read(const nlohmann::json& json, const st
     out.m_TransformType = ctx.registry->Find(out.m_UI ? "RectTransform" : "Transform");
     if (!out.m_TransformType) node.fail(key, "transform types are not registered");
     auto transform = out.m_TransformType->create();
+    if (!dynamic_cast<Transform*>(transform.get())) node.fail(key, "the registered transform type makes no transform");
     out.m_Transform.reset(static_cast<Transform*>(transform.release()));
     if (const auto* t = node.getJson(key)) {
         if (!t->is_object()) node.fail(key, "expected an object");
