@@ -95,7 +95,18 @@ void BuildSettings::ApplyToAppConst() const {
     AppConst::IsDebug = getBool("IsDebug", AppConst::IsDebug);
     AppConst::Platform = getString("Platform", AppConst::Platform);
     AppConst::EncryptMode = ParseEncrypt(*this, AppConst::EncryptMode);
-    AppConst::UpdateServer = AppConst::DebugUpdateServer;
+    std::string auth = getString("AuthType");
+    if (auth == "Global" || auth == "1") AppConst::AuthType = AppConst::AuthTypeEnum::Global;
+    if (auth == "Test" || auth == "0") AppConst::AuthType = AppConst::AuthTypeEnum::Test;
+    bool global = AppConst::AuthType == AppConst::AuthTypeEnum::Global;
+    // An explicit UpdateServer stands for the server of the selected environment, so the boot's
+    // own choice by AuthType arrives at the same URL.
+    if (has("UpdateServer")) {
+        std::string url = getString("UpdateServer");
+        (global ? AppConst::GlobalUpdateServer : AppConst::DebugUpdateServer) = url;
+    }
+    AppConst::UpdateServer = global ? AppConst::GlobalUpdateServer : AppConst::DebugUpdateServer;
+    AppConst::AppId = global ? AppConst::GlobalAppId : AppConst::DebugAppId;
 }
 
 }  // namespace bv::fw

@@ -24,7 +24,7 @@ public:
     const nlohmann::json& values() const { return m_Values; }
 
     // Copies the deployment values and switches it knows into AppConst. UpdateServer follows
-    // the AuthType rule unless the settings name it explicitly.
+    // the AuthType rule; an explicit "UpdateServer" replaces the selected environment's server.
     void ApplyToAppConst() const;
 
 private:

@@ -18,6 +18,14 @@ TEST(BuildSettings, AppliesDeploymentValuesAndOverrides) {
     EXPECT_EQ(AppConst::EncryptMode, AppConst::BundleEncryptMode::EncryptAll);
     EXPECT_FALSE(AppConst::IsDebug);
     EXPECT_EQ(s.getString("Note"), "plain text");
+
+    s.set("UpdateServer", "http://127.0.0.1:8/other/");
+    s.ApplyToAppConst();
+    EXPECT_EQ(AppConst::DebugUpdateServer, "http://127.0.0.1:8/other/") << "the boot picks it again by AuthType";
+    s.set("AuthType", "Global");
+    s.ApplyToAppConst();
+    EXPECT_EQ(AppConst::GlobalUpdateServer, "http://127.0.0.1:8/other/");
+    EXPECT_EQ(AppConst::UpdateServer, "http://127.0.0.1:8/other/");
     AppConst::ResetToDefaults();
 }
 
