@@ -1,0 +1,152 @@
+// Exports of the resources subsystem: the asset types scripts receive, ResourceManager's script
+// operations and AtlasManager. Operations that report later keep the script table and function
+// as a LuaCallback, released once it has been called.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/Material.h"
+#include "engine/content/ObjectTemplate.h"
+#include "engine/content/Shader.h"
+#include "engine/content/TextAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/lua/LuaByteArray.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "framework/resources/AtlasManager.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/scripting/FrameworkLuaBindings.h"
+#include "framework/scripting/LuaCallback.h"
+
+namespace bv::fw {
+
+namespace {
+
+// A table and function taken as a callback; nil for either is allowed (the call is then skipped).
+LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
+    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
+    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
+    return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
+}
+
+template <class T>
+void loadLua(ResourceManager& rm, const std::string& assetPath, std::optional<LuaRef> self, std::optional<LuaRef> func) {
+    LuaCallback cb = callbackOf(self, func);
+    rm.LoadResource<T>(assetPath, [cb](std::shared_ptr<T> asset) mutable {
+        // Called only with both the table and the function, as the scripts were written for.
+        if (cb.super.isValid() && cb.IsValid()) cb.Call(asset.get());
+        cb.Release();
+    });
+}
+
+template <class T>
+T* loadSync(ResourceManager& rm, const std::string& assetPath) {
+    // The manager's cache keeps the asset alive; scripts hold a weak handle.
+    return rm.LoadResourceSync<T>(assetPath).get();
+}
+
+void addAssets(LuaBindingSet& set) {
+    set.addClass<TextAsset>("TextAsset")
+        .base<Object>()
+        .property<&TextAsset::text>("text")
+        .property<[](const TextAsset& t) { return LuaByteArray(t.text()); }>("bytes");
+    set.addClass<ObjectTemplate>("ObjectTemplate")
+        .base<Object>()
+        .doc("A loaded object template (prefab); Instantiate makes a scene object of it.")
+        .method<[](const ObjectTemplate& t, Transform* parent) { return t.Instantiate(parent); }>("Instantiate", {"parent"});
+    set.addClass<Material>("Material").base<Object>();
+    set.addClass<Shader>("Shader").base<Object>();
+    set.addClass<Texture2D>("Texture2D")
+        .base<Object>()
+        .property<&Texture2D::width>("width")
+        .property<&Texture2D::height>("height");
+    set.addClass<Sprite>("Sprite")
+        .base<Object>()
+        .property<&Sprite::rect>("rect")
+        .property<[](const Sprite& s) { return s.texture().get(); }>("texture");
+}
+
+void addResourceManager(LuaBindingSet& set) {
+    set.addClass<ResourceManager>("ResourceManager")
+        .base<Manager>()
+        .method<[](ResourceManager& rm, const std::string& manifest, std::optional<LuaRef> initOK) {
+            LuaCallback cb = callbackOf(std::nullopt, initOK);
+            rm.Init(manifest, [cb]() mutable {
+                cb.Call();
+                cb.Release();
+            });
+        }>("Init", {"manifestName", "initOK"})
+        .method<[](const ResourceManager& rm) { return rm.GetAllAssetBundleList(); }>("GetAllAssetBundleList")
+        .method<[](const ResourceManager& rm, const std::string& ab) { return rm.GetBundleHash(ab).ToString(); }>(
+            "GetBundleHash", {"abName"})
+        .method<&loadLua<ObjectTemplate>>("LoadPrefabLua", {"assetPath", "self", "func"})
+        .method<&loadLua<Material>>("LoadMaterialLua", {"assetPath", "self", "func"})
+        .method<&loadSync<ObjectTemplate>>("LoadPrefabSyncLua", {"assetPath"})
+        .method<&loadSync<Material>>("LoadMaterialSyncLua", {"assetPath"})
+        .method<&loadSync<Texture2D>>("LoadTextureSyncLua", {"assetPath"})
+        .method<&loadSync<Shader>>("LoadShaderSyncLua", {"assetPath"})
+        .method<[](ResourceManager& rm, const std::string& path) -> std::optional<LuaByteArray> {
+            auto bytes = rm.LoadBytesSyncLua(path);
+            if (!bytes) return std::nullopt;
+            return LuaByteArray(std::string(bytes->begin(), bytes->end()));
+        }>("LoadBytesSyncLua", {"assetPath"})
+        .method<&ResourceManager::LoadStringSyncLua>("LoadStringSyncLua", {"assetPath"})
+        .method<[](const ResourceManager& rm, const std::string& match, std::optional<std::vector<std::string>> into) {
+            std::vector<std::string> list = into.value_or(std::vector<std::string>{});
+            rm.GetNeedLoadAbs(match, list);
+            return list;
+        }>("GetNeedLoadAbs", {"abNameMatch", "needLoadAbs"})
+        .memberDoc("The names matching the pattern, appended to a copy of needLoadAbs (returned).")
+        .method<[](ResourceManager& rm, const std::string& match, std::optional<LuaRef> call) {
+            LuaCallback cb = callbackOf(std::nullopt, call);
+            rm.LoadAssetBundlePrev(match, [cb](int index, int count, const std::string& name) mutable {
+                // Three values: the callback's two-argument Call cannot carry them.
+                lua_State* L = cb.call.state();
+                if (!L || !cb.IsValid()) return;
+                cb.call.push(L);
+                lua_pushinteger(L, index);
+                lua_pushinteger(L, count);
+                lua_pushlstring(L, name.data(), name.size());
+                std::string error;
+                if (!LuaPCall(cb.call.life(), L, 3, 0, &error)) Debugger::LogError("LoadAssetBundlePrev: " + error);
+            });
+        }>("LoadAssetBundlePrev", {"abNameMatch", "call"})
+        .method<[](ResourceManager& rm, const std::string& name, std::optional<bool> thorough) {
+            rm.UnloadAsset(name, thorough.value_or(false));
+        }>("UnloadAsset", {"assetName", "isThorough"})
+        .method<[](ResourceManager& rm, const std::string& name, std::optional<bool> thorough) {
+            rm.UnloadAssetBundle(name, thorough.value_or(false));
+        }>("UnloadAssetBundle", {"assetName", "isThorough"})
+        .method<&ResourceManager::UnloadCleanAssetBundle>("UnloadCleanAssetBundle")
+        .property<&ResourceManager::IsBackgroundDownloadFinish, &ResourceManager::SetIsBackgroundDownloadFinish>(
+            "IsBackgroundDownloadFinish");
+}
+
+void addAtlasManager(LuaBindingSet& set) {
+    set.addClass<AtlasManager>("AtlasManager")
+        .base<Manager>()
+        .method<[](AtlasManager& m, const std::string& atlas, const std::string& sprite) {
+            return m.GetSprite(atlas, sprite).get();
+        }>("GetSprite", {"atlasName", "spriteName"})
+        .method<[](AtlasManager& m, const std::string& atlas, const std::string& sprite) {
+            return m.GetTexture(atlas, sprite).get();
+        }>("GetTexture", {"atlasName", "spriteName"});
+}
+
+}  // namespace
+
+const LuaBindingSet& ResourcesLuaBindings() {
+    static const LuaBindingSet set = [] {
+        LuaBindingSet s;
+        addAssets(s);
+        addResourceManager(s);
+        addAtlasManager(s);
+        return s;
+    }();
+    return set;
+}
+
+}  // namespace bv::fw

@@ -1,0 +1,21 @@
+#pragma once
+// The binding sets the game VM installs, one per subsystem (each defined in that subsystem's
+// lua_bindings.cpp), and the whole list in installation order (bases before derived classes).
+#include <vector>
+
+namespace bv {
+class LuaBindingSet;
+}
+
+namespace bv::fw {
+
+const LuaBindingSet& EngineTypeLuaBindings();  // framework/scripting/lua_bindings_engine.cpp
+const LuaBindingSet& CoreLuaBindings();        // framework/core/lua_bindings.cpp
+const LuaBindingSet& ResourcesLuaBindings();   // framework/resources/lua_bindings.cpp
+const LuaBindingSet& UiLuaBindings();          // framework/ui/lua_bindings.cpp
+const LuaBindingSet& ScriptingLuaBindings();   // framework/scripting/lua_bindings.cpp
+
+// The engine layer's own set first, then the above.
+std::vector<const LuaBindingSet*> AllLuaBindings();
+
+}  // namespace bv::fw

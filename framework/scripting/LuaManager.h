@@ -1,0 +1,96 @@
+#pragma once
+// Owns the game's Lua VM: opens the native libraries and binds the framework when registered,
+// registers the script packages and starts the VM in Init, runs Main.lua, and serves every call
+// from the framework into the scripts (dotted global names, script-object handles).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/lua/LuaRef.h"
+#include "engine/lua/LuaState.h"
+#include "engine/task/Task.h"
+#include "framework/core/Manager.h"
+#include "framework/scripting/LuaLoader.h"
+#include "framework/scripting/LuaLooper.h"
+
+namespace bv {
+class LuaTaskRunner;
+}
+
+namespace bv::fw {
+
+class LuaManager : public Manager {
+public:
+    // Calls carry at most this many arguments; more call nothing.
+    static constexpr int kMaxCallArgs = 5;
+
+    LuaManager();
+    ~LuaManager() override;
+    std::string_view typeName() const override { return "LuaManager"; }
+
+    void OnManagerReady() override;
+    void OnManagerDestroy() override { Close(); }
+
+    // Registers the script packages, starts the VM and adds the per-frame driver.
+    void Init();
+    // Runs "Main.lua" and its global Main().
+    void StartMain();
+    bool DoFile(const std::string& filename);
+
+    // Calls a global function by dotted name; R is the type of its first result (R{} when the
+    // function is missing, fails or returns something else). More than five arguments: nothing.
+    template <class R = void, class... A>
+    R CallFunction(std::string_view funcName, A&&... args) {
+        if constexpr (sizeof...(A) > kMaxCallArgs) {
+            return R();
+        } else {
+            if (!m_Lua || !m_Lua->isOpen()) return R();
+            if constexpr (std::is_void_v<R>)
+                m_Lua->call(funcName, std::forward<A>(args)...);
+            else
+                return m_Lua->callResult<R>(funcName, std::forward<A>(args)...);
+        }
+    }
+
+    // CallHandleFunction(handle, funcName, args...): at most three arguments of the object's own.
+    // A handle of 0 or less names no script object and calls nothing.
+    template <class R = void, class... A>
+    R CallObjectFunction(int handle, std::string_view funcName, A&&... args) {
+        if (handle <= 0) return R();
+        return CallFunction<R>("CallHandleFunction", handle, funcName, std::forward<A>(args)...);
+    }
+
+    // InitializeClassHandle(luaClassName, args...): the new script object's handle, 0 when none.
+    template <class... A>
+    int InitializeLuaObject(std::string_view luaClassName, A&&... args) {
+        return CallFunction<int>("InitializeClassHandle", luaClassName, std::forward<A>(args)...);
+    }
+
+    // Calls the function with nargs arguments already pushed above it (the script-facing forms).
+    // Returns the number of results left on the stack (0 on failure, nothing left then).
+    int CallPushed(int nargs, int nresults, std::string_view what);
+
+    void LuaGC();
+    // Destroys the per-frame driver, disposes the VM and forgets the loader.
+    void Close();
+
+    bool IsStarted() const { return m_Started; }
+    LuaState* lua() const { return m_Lua.get(); }
+    LuaLoader* loader() const { return m_Loader.get(); }
+    LuaLooper* loop() const { return m_Loop.get(); }
+
+private:
+    void OpenLibs();
+    void CloseVm();
+    void RegisterScriptPackages();
+
+    std::unique_ptr<LuaState> m_Lua;
+    std::shared_ptr<LuaLoader> m_Loader;
+    std::shared_ptr<LuaTaskRunner> m_Tasks;
+    TaskHandle m_TaskHost;
+    Handle<LuaLooper> m_Loop;
+    bool m_Started = false;
+};
+
+}  // namespace bv::fw

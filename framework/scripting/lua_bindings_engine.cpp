@@ -1,0 +1,223 @@
+// Engine types the scripts use now: scene objects, components, transforms, time, screen,
+// application paths, persistent settings and the basic UI controls. Thin: check, call, push.
+#include <optional>
+#include <string>
+
+#include "engine/core/EngineTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+#include "engine/lua/LuaClass.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "framework/scripting/FrameworkLuaBindings.h"
+
+namespace bv::fw {
+
+namespace {
+
+void addSceneObjects(LuaBindingSet& set) {
+    set.addClass<GameObject>("GameObject")
+        .base<Object>()
+        .doc("A scene object: a named node with a transform and components.")
+        .function<[](std::optional<std::string> name) { return GameObject::Create(name.value_or("GameObject")); }>("New", {"name"})
+        .function<[](std::string_view path) { return GameObject::Find(path); }>("Find", {"nameOrPath"})
+        .property<&GameObject::transform>("transform")
+        .property<&GameObject::activeSelf>("activeSelf")
+        .property<&GameObject::activeInHierarchy>("activeInHierarchy")
+        .property<&GameObject::layer, &GameObject::setLayer>("layer")
+        .property<[](const GameObject& o) { return o.tag(); }, [](GameObject& o, std::string t) { o.setTag(std::move(t)); }>("tag")
+        .method<&GameObject::SetActive>("SetActive", {"value"})
+        .method<[](const GameObject& o, std::string_view type) { return o.GetComponentByTypeName(type); }>("GetComponent", {"type"});
+
+    set.addClass<Component>("Component")
+        .base<Object>()
+        .property<&Component::gameObject>("gameObject")
+        .property<&Component::transform>("transform")
+        .method<[](const Component& c, std::string_view type) {
+            return c.gameObject() ? c.gameObject()->GetComponentByTypeName(type) : nullptr;
+        }>("GetComponent", {"type"});
+
+    set.addClass<Behaviour>("Behaviour")
+        .base<Component>()
+        .property<&Behaviour::enabled, &Behaviour::setEnabled>("enabled")
+        .property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled");
+}
+
+void addTransforms(LuaBindingSet& set) {
+    set.addClass<Transform>("Transform")
+        .base<Component>()
+        .property<&Transform::localPosition, &Transform::setLocalPosition>("localPosition")
+        .property<&Transform::localRotation, &Transform::setLocalRotation>("localRotation")
+        .property<&Transform::localEulerAngles, &Transform::setLocalEulerAngles>("localEulerAngles")
+        .property<&Transform::localScale, &Transform::setLocalScale>("localScale")
+        .property<&Transform::position, &Transform::setPosition>("position")
+        .property<&Transform::rotation, &Transform::setRotation>("rotation")
+        .property<&Transform::eulerAngles, &Transform::setEulerAngles>("eulerAngles")
+        .property<&Transform::lossyScale>("lossyScale")
+        .property<&Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); }>("parent")
+        .property<&Transform::childCount>("childCount")
+        .property<&Transform::root>("root")
+        .method<[](Transform& t, Transform* p, std::optional<bool> stays) { return t.SetParent(p, stays.value_or(true)); }>(
+            "SetParent", {"parent", "worldPositionStays"})
+        .method<&Transform::GetChild>("GetChild", {"index"})
+        .method<&Transform::Find>("Find", {"path"})
+        .method<&Transform::GetSiblingIndex>("GetSiblingIndex")
+        .method<&Transform::SetSiblingIndex>("SetSiblingIndex", {"index"})
+        .method<&Transform::SetAsFirstSibling>("SetAsFirstSibling")
+        .method<&Transform::SetAsLastSibling>("SetAsLastSibling")
+        .method<&Transform::IsChildOf>("IsChildOf", {"parent"})
+        .method<&Transform::DetachChildren>("DetachChildren")
+        .method<&Transform::TransformPoint>("TransformPoint", {"point"})
+        .method<&Transform::InverseTransformPoint>("InverseTransformPoint", {"point"})
+        .method<[](Transform& t, Vector3 d, std::optional<bool> world) { t.Translate(d, world.value_or(false)); }>(
+            "Translate", {"delta", "worldSpace"})
+        .method<[](Transform& t, Vector3 e, std::optional<bool> world) { t.Rotate(e, world.value_or(false)); }>(
+            "Rotate", {"eulerAngles", "worldSpace"})
+        .method<[](Transform& t, Vector3 target) { t.LookAt(target); }>("LookAt", {"target"});
+
+    set.addClass<RectTransform>("RectTransform")
+        .base<Transform>()
+        .property<&RectTransform::anchorMin, &RectTransform::setAnchorMin>("anchorMin")
+        .property<&RectTransform::anchorMax, &RectTransform::setAnchorMax>("anchorMax")
+        .property<&RectTransform::pivot, &RectTransform::setPivot>("pivot")
+        .property<&RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition>("anchoredPosition")
+        .property<&RectTransform::anchoredPosition3D, &RectTransform::setAnchoredPosition3D>("anchoredPosition3D")
+        .property<&RectTransform::sizeDelta, &RectTransform::setSizeDelta>("sizeDelta")
+        .property<&RectTransform::offsetMin, &RectTransform::setOffsetMin>("offsetMin")
+        .property<&RectTransform::offsetMax, &RectTransform::setOffsetMax>("offsetMax")
+        .property<&RectTransform::rect>("rect")
+        .method<&RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors", {"axis", "size"});
+}
+
+void addRuntime(LuaBindingSet& set) {
+    set.addClass<Time>("Time")
+        .staticProperty<&Time::deltaTime>("deltaTime")
+        .staticProperty<&Time::unscaledDeltaTime>("unscaledDeltaTime")
+        .staticProperty<&Time::smoothDeltaTime>("smoothDeltaTime")
+        .staticProperty<&Time::time>("time")
+        .staticProperty<&Time::unscaledTime>("unscaledTime")
+        .staticProperty<&Time::realtimeSinceStartup>("realtimeSinceStartup")
+        .staticProperty<&Time::timeSinceLevelLoad>("timeSinceLevelLoad")
+        .staticProperty<&Time::fixedDeltaTime, &Time::setFixedDeltaTime>("fixedDeltaTime")
+        .staticProperty<&Time::timeScale, &Time::setTimeScale>("timeScale")
+        .staticProperty<&Time::frameCount>("frameCount");
+
+    set.addClass<Screen>("Screen")
+        .staticProperty<&Screen::width>("width")
+        .staticProperty<&Screen::height>("height")
+        .staticProperty<&Screen::dpi>("dpi")
+        .staticProperty<&Screen::sleepTimeout, &Screen::setSleepTimeout>("sleepTimeout")
+        .function<&Screen::SetResolution>("SetResolution", {"width", "height"});
+
+    set.addClass<Application>("Application")
+        .staticProperty<&Application::dataPath>("dataPath")
+        .staticProperty<&Application::persistentDataPath>("persistentDataPath")
+        .staticProperty<&Application::streamingAssetsPath>("streamingAssetsPath")
+        .staticProperty<&Application::platform>("platform")
+        .staticProperty<&Application::isMobilePlatform>("isMobilePlatform")
+        .staticProperty<&Application::isEditor>("isEditor")
+        .staticProperty<&Application::isPlaying>("isPlaying")
+        .staticProperty<&Application::targetFrameRate, &Application::setTargetFrameRate>("targetFrameRate")
+        .function<[](std::optional<int> code) { Application::Quit(code.value_or(0)); }>("Quit", {"exitCode"});
+
+    set.addClass<PlayerPrefs>("PlayerPrefs")
+        .function<&PlayerPrefs::SetString>("SetString", {"key", "value"})
+        .function<&PlayerPrefs::SetInt>("SetInt", {"key", "value"})
+        .function<&PlayerPrefs::SetFloat>("SetFloat", {"key", "value"})
+        .function<[](const std::string& k, std::optional<std::string> d) { return PlayerPrefs::GetString(k, d.value_or("")); }>(
+            "GetString", {"key", "defaultValue"})
+        .function<[](const std::string& k, std::optional<int32_t> d) { return PlayerPrefs::GetInt(k, d.value_or(0)); }>(
+            "GetInt", {"key", "defaultValue"})
+        .function<[](const std::string& k, std::optional<float> d) { return PlayerPrefs::GetFloat(k, d.value_or(0.0f)); }>(
+            "GetFloat", {"key", "defaultValue"})
+        .function<&PlayerPrefs::HasKey>("HasKey", {"key"})
+        .function<&PlayerPrefs::DeleteKey>("DeleteKey", {"key"})
+        .function<&PlayerPrefs::DeleteAll>("DeleteAll")
+        .function<&PlayerPrefs::Save>("Save");
+}
+
+void setRenderMode(Canvas& c, int mode) {
+    if (mode < 0 || mode > 2) throw LuaScriptError("renderMode must be 0, 1 or 2");
+    c.setRenderMode(static_cast<RenderMode>(mode));
+}
+
+void setImageType(Image& i, int type) {
+    if (type < 0 || type > 3) throw LuaScriptError("type must be 0 (Simple) to 3 (Filled)");
+    i.setType(static_cast<Image::Type>(type));
+}
+
+void addUi(LuaBindingSet& set) {
+    set.addClass<Canvas>("Canvas")
+        .base<Behaviour>()
+        .property<[](const Canvas& c) { return static_cast<int>(c.renderMode()); }, &setRenderMode>("renderMode")
+        .property<&Canvas::sortingOrder, &Canvas::setSortingOrder>("sortingOrder")
+        .property<&Canvas::overrideSorting, &Canvas::setOverrideSorting>("overrideSorting")
+        .property<&Canvas::sortingLayerName, [](Canvas& c, std::string_view n) { c.setSortingLayerName(n); }>("sortingLayerName")
+        .property<&Canvas::scaleFactor, &Canvas::setScaleFactor>("scaleFactor")
+        .property<&Canvas::planeDistance, &Canvas::setPlaneDistance>("planeDistance")
+        .property<&Canvas::isRootCanvas>("isRootCanvas")
+        .property<&Canvas::rootCanvas>("rootCanvas");
+
+    set.addClass<Graphic>("Graphic")
+        .base<Behaviour>()
+        .property<&Graphic::color, &Graphic::setColor>("color")
+        .property<&Graphic::raycastTarget, &Graphic::setRaycastTarget>("raycastTarget")
+        .property<&Graphic::canvas>("canvas")
+        .property<&Graphic::rectTransform>("rectTransform")
+        .method<&Graphic::SetAllDirty>("SetAllDirty");
+
+    set.addClass<Image>("Image")
+        .base<Graphic>()
+        .property<&Image::fillAmount, &Image::setFillAmount>("fillAmount")
+        .property<&Image::fillClockwise, &Image::setFillClockwise>("fillClockwise")
+        .property<&Image::fillOrigin, &Image::setFillOrigin>("fillOrigin")
+        .property<&Image::preserveAspect, &Image::setPreserveAspect>("preserveAspect")
+        .property<[](const Image& i) { return static_cast<int>(i.type()); }, &setImageType>("type")
+        .method<&Image::SetNativeSize>("SetNativeSize");
+
+    set.addClass<Text>("Text")
+        .base<Graphic>()
+        .property<[](const Text& t) { return t.text(); }, [](Text& t, std::string s) { t.setText(std::move(s)); }>("text")
+        .property<[](const Text& t) { return t.font(); }, [](Text& t, std::string s) { t.setFont(std::move(s)); }>("font")
+        .property<&Text::fontSize, &Text::setFontSize>("fontSize")
+        .property<&Text::supportRichText, &Text::setSupportRichText>("supportRichText")
+        .property<&Text::lineSpacing, &Text::setLineSpacing>("lineSpacing")
+        .property<&Text::preferredWidth>("preferredWidth")
+        .property<&Text::preferredHeight>("preferredHeight");
+
+    set.addClass<Selectable>("Selectable")
+        .base<Behaviour>()
+        .property<&Selectable::interactable, &Selectable::setInteractable>("interactable")
+        .method<&Selectable::IsInteractable>("IsInteractable");
+
+    set.addClass<Slider>("Slider")
+        .base<Selectable>()
+        .property<&Slider::minValue, &Slider::setMinValue>("minValue")
+        .property<&Slider::maxValue, &Slider::setMaxValue>("maxValue")
+        .property<&Slider::wholeNumbers, &Slider::setWholeNumbers>("wholeNumbers")
+        .property<&Slider::value, &Slider::setValue>("value")
+        .property<&Slider::normalizedValue, &Slider::setNormalizedValue>("normalizedValue")
+        .method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify", {"value"});
+}
+
+}  // namespace
+
+const LuaBindingSet& EngineTypeLuaBindings() {
+    static const LuaBindingSet set = [] {
+        LuaBindingSet s;
+        addSceneObjects(s);
+        addTransforms(s);
+        addRuntime(s);
+        addUi(s);
+        return s;
+    }();
+    return set;
+}
+
+}  // namespace bv::fw
