@@ -74,7 +74,7 @@ bool AtomicFileWriter::commit() {
         if (m_Error.empty()) m_Error = "Download file is not open";
         return false;
     }
-    if (::fsync(m_Fd) != 0) return fail("Cannot flush " + m_TempPath);
+    if (m_Durable && ::fsync(m_Fd) != 0) return fail("Cannot flush " + m_TempPath);
     if (::close(m_Fd) != 0) {
         m_Fd = -1;
         return fail("Cannot close " + m_TempPath);
@@ -82,6 +82,7 @@ bool AtomicFileWriter::commit() {
     m_Fd = -1;
     if (::rename(m_TempPath.c_str(), m_Target.c_str()) != 0) return fail("Cannot replace " + m_Target);
     m_TempPath.clear();
+    if (!m_Durable) return true;
     // The rename itself is durable only once the directory is flushed.
     std::string dir = std::filesystem::path(m_Target).parent_path().string();
     int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

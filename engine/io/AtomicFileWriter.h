@@ -19,6 +19,10 @@ public:
     bool write(const char* data, size_t size);
     // fsync, rename over the target, fsync the directory.
     bool commit();
+    // Without durability commit skips both fsyncs: the rename still makes the swap atomic for a
+    // crashing process, only a power cut may lose the new bytes. For callers that verify the
+    // file on their next start anyway, this is many times faster.
+    void setDurable(bool durable) { m_Durable = durable; }
     // Removes the temporary file; the target is left as it was.
     void abandon();
 
@@ -36,6 +40,7 @@ private:
     std::string m_Error;
     size_t m_Written = 0;
     int m_Fd = -1;
+    bool m_Durable = true;
 };
 
 }  // namespace bv

@@ -47,6 +47,8 @@ public:
     void setRequestHeader(const std::string& name, const std::string& value);
     // The body goes to this file instead of memory (see AtomicFileWriter): replaced only on success.
     void setDownloadFile(std::string path) { m_DownloadPath = std::move(path); }
+    // See AtomicFileWriter::setDurable; on by default.
+    void setDownloadDurable(bool durable) { m_File.setDurable(durable); }
     void setTimeouts(const WebRequestTimeouts& timeouts) { m_Timeouts = timeouts; }
     void setCaBundle(std::string path) { m_CaBundle = std::move(path); }
 

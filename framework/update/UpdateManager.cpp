@@ -316,6 +316,9 @@ Task UpdateManager::RunTask(UpdateTask task, int step) {
 
     auto request = WebRequest::Get(task.url);
     request->setDownloadFile(target);
+    // NOTE: no fsync per file: the next start's size and MD5 comparison re-fetches a file that a
+    // power cut tore, and the index itself is still written durably.
+    request->setDownloadDurable(false);
     request->send();
     int64_t& finished = downloading ? _downloadedSize : _unpackedSize;
     const int64_t total = downloading ? _totalDownloadSize : _totalUnpackSize;
