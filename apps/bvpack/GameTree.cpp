@@ -79,6 +79,26 @@ std::string JsonType(const std::string& ext, const nlohmann::json& doc, const st
     return typed.count(declared) ? declared : "TextAsset";
 }
 
+// A language table authored as JSON ({"type": "Language", "texts": {"KEY": "text"}}) in the
+// line format the localization reads: "KEY,text", line feeds in texts written as "\\n".
+std::vector<uint8_t> LanguageLines(const nlohmann::json& doc, const std::string& file) {
+    if (!doc.contains("texts") || !doc["texts"].is_object()) throw ToolError(file + ": a Language file needs a \"texts\" object");
+    std::string out;
+    for (auto& [key, value] : doc["texts"].items()) {
+        if (key.empty() || key.find_first_of(",\r\n") != std::string::npos || key.rfind("//", 0) == 0)
+            throw ToolError(file + ": text key '" + key + "' cannot be empty, hold a comma or line break, or start with //");
+        if (!value.is_string() || value.get<std::string>().empty())
+            throw ToolError(file + ": text of '" + key + "' must be a non-empty string");
+        std::string text;
+        for (char c : value.get<std::string>()) {
+            if (c == '\n') text += "\\n";
+            else if (c != '\r') text += c;
+        }
+        out += key + "," + text + "\n";
+    }
+    return {out.begin(), out.end()};
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& file) {
@@ -214,7 +234,11 @@ void GameTree::scanAssets(const fs::path& gameDir, const Warn& warn) {
                     throw ToolError(file.string() + ": " + e.what());
                 }
             }
-            if (asset.type != "TextAsset") {
+            if (ext == ".json" && doc.is_object() && doc.value("type", "") == "Language") {
+                asset.name = fileName.substr(0, fileName.size() - ext.size()) + ".bytes";
+                asset.assetPath = dir + "/" + asset.name;
+                asset.bytes = LanguageLines(doc, file.string());
+            } else if (asset.type != "TextAsset") {
                 std::vector<std::string> strings;
                 CollectStrings(doc, strings);
                 for (auto& s : strings) m_References.push_back({package, file.string(), s});

@@ -73,6 +73,25 @@ private:
     fs::path m_Path;
 };
 
+bool IsInside(const fs::path& inner, const fs::path& outer) {
+    auto rel = inner.lexically_relative(outer);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+// OUT is replaced as a whole, so it must not hold the sources and must not be some other folder
+// that happens to exist: only an empty folder or an earlier build is replaced.
+void CheckOut(const fs::path& out, const fs::path& gameDir) {
+    std::error_code ec;
+    fs::path game = fs::weakly_canonical(fs::absolute(gameDir), ec);
+    fs::path target = fs::weakly_canonical(out, ec);
+    if (IsInside(game, target)) throw ToolError(out.string() + ": OUT would replace the game tree " + gameDir.string());
+    for (const char* folder : {"ResourcesDynamic", "Lua", "Scenes", "Resources"})
+        if (IsInside(target, game / folder)) throw ToolError(out.string() + ": OUT cannot lie inside the game's " + folder + "/");
+    if (!fs::is_directory(out, ec) || fs::is_empty(out, ec)) return;
+    if (!fs::exists(out / "app.apk") && !fs::is_directory(out / "patch"))
+        throw ToolError(out.string() + ": exists and is not an earlier bvpack output; not replacing it");
+}
+
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -169,6 +188,7 @@ int PackBuilder::Run(const std::vector<std::string>& argv) {
     if (platform.empty() || platform.find_first_of("/\\.") != std::string::npos)
         throw ToolError("Platform '" + platform + "' in the build settings is not a folder name");
 
+    CheckOut(out, gameDir);
     StagingDir staging(out);
     fs::path patchDir = staging.path() / "patch" / platform;
     fs::path versionDir = patchDir / std::to_string(version);
