@@ -33,6 +33,7 @@ protected:
         EngineTest::SetUp();
         RegisterCoreComponentTypes(m_Registry);
         test::RegisterBadge(m_Registry);
+        test::EnsureBadgeRegistered();  // live copies go through the default registry
     }
     std::shared_ptr<ObjectTemplate> Read(const std::string& json, const std::string& name = "Panel.prefab") {
         return ObjectTemplate::FromJson(name, json, m_Registry, nullptr);
@@ -125,6 +126,7 @@ TEST_F(TemplateTest, CopiesLiveObjectsDeeply) {
     original->child(1)->SetActive(false);
 
     GameObject* copy = Instantiate(*original);
+    ASSERT_TRUE(copy->GetComponent<Badge>());
     EXPECT_EQ(copy->GetComponent<Badge>()->label, "changed");
     EXPECT_FALSE(copy->child(1)->activeSelf());
     EXPECT_EQ(copy->rectTransform()->pivot(), (Vector2{0, 1}));
@@ -136,6 +138,16 @@ TEST_F(TemplateTest, CopiesLiveObjectsDeeply) {
     EXPECT_EQ(nested->parent(), original);
     EXPECT_EQ(nested->childCount(), 2u);
     EXPECT_EQ(original->childCount(), 3u);
+
+    // A component whose type is not registered is left out, and said so.
+    struct Unregistered : Component {
+        std::string_view typeName() const override { return "Unregistered"; }
+    };
+    original->AddComponent<Unregistered>();
+    GameObject* partial = Instantiate(*original);
+    EXPECT_EQ(partial->GetComponent<Unregistered>(), nullptr);
+    EXPECT_TRUE(partial->GetComponent<Badge>());
+    EXPECT_TRUE(log().contains(LogType::Error, "component Unregistered of 'Panel' has no registered type"));
 }
 
 TEST_F(TemplateTest, ReportsBadContentWithTemplateNameAndPath) {
