@@ -77,7 +77,7 @@ std::string ResourceManager::BaseLocation() const {
 void ResourceManager::Init(const std::string& manifestName, Action initOK) {
     m_BaseDownloadingURL = IsEncryptAll() ? Util::UpdatePathWWW() : Util::AppContentPathWWW();
     Debugger::LogDebug("BundlePath>>" + m_BaseDownloadingURL);
-    LoadAsset(manifestName, {AssetBundleManifest::kAssetName}, AssetType::Of<AssetBundleManifest>(),
+    LoadAsset(manifestName, {AssetBundleManifest::kAssetName}, TypeOf<AssetBundleManifest>(),
               [this, initOK = std::move(initOK)](const Objects& results) {
                   if (results.empty()) return;
                   auto manifest = std::dynamic_pointer_cast<AssetBundleManifest>(results.front());
@@ -133,7 +133,7 @@ bool ResourceManager::SplitAssetPath(const std::string& path, std::string& key, 
 }
 
 bool ResourceManager::IsManifestType(const AssetType& type) {
-    return type.name == AssetType::Of<AssetBundleManifest>().name;
+    return type.name == TypeOf<AssetBundleManifest>().name;
 }
 
 std::optional<std::string> ResourceManager::PackageOfPath(const std::string& assetPath, bool logMissing) const {
@@ -339,7 +339,7 @@ void ResourceManager::LoadAsset(const std::string& assetName, std::vector<std::s
 
 Task ResourceManager::OnLoadAsset(std::string abName, LoadedHook loaded) {
     if (!GetLoadedAssetBundle(abName)) {
-        AssetType type = AssetType::Of<ObjectTemplate>();
+        AssetType type = TypeOf<ObjectTemplate>();
         if (auto it = m_LoadRequests.find(abName); it != m_LoadRequests.end() && !it->second.empty())
             type = it->second.front().assetType;
         co_await OnLoadAssetBundle(abName, type, loaded);
@@ -478,7 +478,7 @@ TaskHandle ResourceManager::LoadAssetBundlePrevAsync(const std::string& abNameMa
 Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call) {
     // Every package this preload is expected to load, dependencies first: the progress counts
     // them, and a package already held produces no call.
-    const AssetType type = AssetType::Of<ObjectTemplate>();
+    const AssetType type = TypeOf<ObjectTemplate>();
     std::vector<std::string> toLoad;
     std::unordered_set<std::string> pending;
     auto expect = [&](const std::string& name) {

@@ -65,7 +65,7 @@ public:
                       std::function<void(std::shared_ptr<Object>)> func);
     template <class T>
     void LoadResource(const std::string& assetPath, std::function<void(std::shared_ptr<T>)> func) {
-        LoadResource(assetPath, AssetType::Of<T>(), [func = std::move(func)](std::shared_ptr<Object> o) {
+        LoadResource(assetPath, TypeOf<T>(), [func = std::move(func)](std::shared_ptr<Object> o) {
             if (func) func(std::dynamic_pointer_cast<T>(o));
         });
     }
@@ -78,13 +78,13 @@ public:
     template <class T>
     void LoadAsset(const std::string& assetName, std::vector<std::string> assetNames, AssetsCallback action,
                    AssetsCallback func = {}) {
-        LoadAsset(assetName, std::move(assetNames), AssetType::Of<T>(), std::move(action), std::move(func));
+        LoadAsset(assetName, std::move(assetNames), TypeOf<T>(), std::move(action), std::move(func));
     }
 
     std::shared_ptr<Object> LoadResourceSync(const std::string& assetPath, const AssetType& type);
     template <class T>
     std::shared_ptr<T> LoadResourceSync(const std::string& assetPath) {
-        return std::dynamic_pointer_cast<T>(LoadResourceSync(assetPath, AssetType::Of<T>()));
+        return std::dynamic_pointer_cast<T>(LoadResourceSync(assetPath, TypeOf<T>()));
     }
     std::shared_ptr<ObjectTemplate> LoadPrefabSync(const std::string& assetPath) {
         return LoadResourceSync<ObjectTemplate>(assetPath);
@@ -93,7 +93,7 @@ public:
                           const AssetType& type);
     template <class T>
     Objects LoadAssetSync(const std::string& assetName, const std::vector<std::string>& assetNames) {
-        return LoadAssetSync(assetName, assetNames, AssetType::Of<T>());
+        return LoadAssetSync(assetName, assetNames, TypeOf<T>());
     }
     // The package's count is not raised.
     std::shared_ptr<AssetBundle> LoadAssetBundleSync(const std::string& abName, const AssetType& type = AssetType::Any());
@@ -130,6 +130,12 @@ public:
     int PackageLoadsStarted() const { return m_PackageLoadsStarted; }
 
 private:
+    // NOTE: AssetType::Of demangles the type name; made once per type, not per call.
+    template <class T>
+    static const AssetType& TypeOf() {
+        static const AssetType type = AssetType::Of<T>();
+        return type;
+    }
     using LoadedHook = std::function<void(const std::string& abName)>;
 
     Task OnLoadAsset(std::string abName, LoadedHook loaded);
