@@ -1,0 +1,11 @@
+#pragma once
+// The boot's component types for start scenes: "Main" and "NUpdate".
+namespace bv {
+class ComponentRegistry;
+}
+
+namespace bv::fw {
+
+void RegisterBootComponents(bv::ComponentRegistry& registry);
+
+}  // namespace bv::fw

@@ -1,0 +1,245 @@
+#include "framework/core/boot/Main.h"
+
+#include <cstdio>
+
+#include "engine/core/EngineTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AdsSdk.h"
+#include "framework/audio/SoundManager.h"
+#include "framework/core/App.h"
+#include "framework/core/Debugger.h"
+#include "framework/core/ThreadManager.h"
+#include "framework/core/boot/NUpdate.h"
+#include "framework/effects/NEffectManager.h"
+#include "framework/net/NetworkManager.h"
+#include "framework/resources/AtlasManager.h"
+#include "framework/resources/ObjectPoolManager.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/scene/NSceneManager.h"
+#include "framework/scripting/LuaManager.h"
+#include "framework/scripting/ScriptUtil.h"
+#include "framework/services/AnalyticsManager.h"
+#include "framework/services/AuthManager.h"
+#include "framework/services/HelpshiftManager.h"
+#include "framework/services/JPushManager.h"
+#include "framework/services/SocialManager.h"
+#include "framework/ui/UIManager.h"
+#include "framework/update/UpdateManager.h"
+
+namespace bv::fw {
+
+const std::vector<std::string>& Main::FixedPreloadList() {
+    static const std::vector<std::string> list = {
+        "resourcesdynamic_artres_prefabs_vevivized.unity3d",
+        "resourcesdynamic_artres_effects.unity3d",
+        "resourcesdynamic_artres_atlas.unity3d",
+        "resourcesdynamic_artres_materials_actor.unity3d",
+        "resourcesdynamic_uires_slobby.unity3d",
+        "resourcesdynamic_artres_sounds.unity3d",
+        "resourcesdynamic_character_prefabs.unity3d",
+        "resourcesdynamic_uires_scommon.unity3d",
+        "resourcesdynamic_uires_slogin.unity3d",
+        "resourcesdynamic_language.unity3d",
+    };
+    return list;
+}
+
+void Main::SetState(BootState s) {
+    m_State = s;
+    if (OnBootState) OnBootState(s);
+}
+
+void Main::Awake() {
+    AdsSdk& ads = AdsSdk::Instance();
+    if (!ads.isInitialized()) ads.initializeRuntime();
+    Screen::setSleepTimeout(Screen::NeverSleep);
+    Application::setTargetFrameRate(30);
+
+    AppConst::BundleMode = m_BundleMode;
+    AppConst::EncryptMode = m_EncryptMode;
+    AppConst::LoginMode = m_LoginMode;
+    AppConst::LandScapeMode = m_LandscapeMode;
+    AppConst::ShowBeAttackText = m_ShowBeAttackText;
+    AppConst::LocalServer = m_LocalServer;
+    AppConst::EnableExitBattle = m_EnableExitBattle;
+    AppConst::TipCount = m_LoadingTipCount;
+    AppConst::AuthType = m_AuthType;
+    AppConst::TestInviteCode = m_TestInviteCode;
+    AppConst::TestInviteCodeSet = !m_TestInviteCode.empty();
+    AppConst::LuaDebugEnable = m_LuaDebugEnable;
+    if (AppConst::AuthType == AppConst::AuthTypeEnum::Global) {
+        AppConst::AppId = AppConst::GlobalAppId;
+        AppConst::UpdateServer = AppConst::GlobalUpdateServer;
+    } else {
+        AppConst::AppId = AppConst::DebugAppId;
+        AppConst::UpdateServer = AppConst::DebugUpdateServer;
+    }
+    AppConst::LocalBundleMode = m_LocalBundleMode;
+    AppConst::LoginMode = m_LoginMode;
+    AppConst::Guide = true;
+    ads.setTestMode(AppConst::IsDebug);
+    SetState(BootState::Created);
+    Init();
+}
+
+void Main::Init() {
+    Engine::current()->scenes().DontDestroyOnLoad(gameObject());
+    App& app = App::Instance();
+    app.AddManager<LuaManager>("LuaManager");
+    app.AddManager<ObjectPoolManager>("ObjectPoolManager");
+    app.AddManager<ResourceManager>("ResourceManager");
+    app.AddManager<UIManager>("UIManager");
+    app.AddManager<NSceneManager>("SceneManager");
+    app.AddManager<ThreadManager>("ThreadManager");
+    app.AddManager<NetworkManager>("NetworkManager");
+    app.AddManager<UpdateManager>("UpdateManager");
+    app.AddManager<AtlasManager>("AtlasManager");
+    app.AddManager<SoundManager>("SoundManager");
+    app.AddManager<NEffectManager>("NEffectManager");
+    app.AddManager<AnalyticsManager>("AnalyticsManager");
+    app.AddManager<HelpshiftManager>("HelpshiftManager");
+    app.AddManager<JPushManager>("JPushManager");
+    app.AddManager<AuthManager>("AuthManager");
+    app.AddManager<SocialManager>("SocialManager");
+    SetState(BootState::ManagersRegistered);
+
+    auto* update = app.GetManager<UpdateManager>("UpdateManager");
+    update->SetCompleteAction([this] { OnUpdateComplete(); });
+    if (!m_UpdatePanel && !m_UpdatePanelPath.empty()) m_UpdatePanel = Handle<GameObject>(FindUpdatePanel());
+    if (m_UpdatePanel) {
+        m_UpdatePanel->SetActive(true);
+        if (!updateProgress) updateProgress = Handle<NUpdate>(m_UpdatePanel->GetComponent<NUpdate>());
+    }
+    if (updateProgress) updateProgress->Init();
+    SetState(BootState::Updating);
+    update->StartUpdate([this](float p, const std::string& file, int step) { OnProgress(p, file, step); });
+}
+
+GameObject* Main::FindUpdatePanel() const {
+    std::string_view path = m_UpdatePanelPath;
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    SceneManager& scenes = Engine::current()->scenes();
+    std::vector<Scene*> all{&scenes.dontDestroyOnLoadScene()};
+    for (size_t i = 0; i < scenes.sceneCount(); ++i) all.push_back(scenes.GetSceneAt(i));
+    for (Scene* scene : all)
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (root->name() != first) continue;
+            if (rest.empty()) return root;
+            if (Transform* t = root->transform()->Find(rest)) return t->gameObject();
+        }
+    Debugger::LogError("Main: no update panel at " + m_UpdatePanelPath);
+    return nullptr;
+}
+
+void Main::OnProgress(float progress, const std::string& file, int step) {
+    if (updateProgress) updateProgress->OnProgress(progress, file, step);
+    if (OnBootProgress) OnBootProgress(progress, file, step);
+}
+
+void Main::OnUpdateComplete() {
+    SetState(BootState::ResourceManagerInitialising);
+    auto* rm = App::Instance().GetManager<ResourceManager>("ResourceManager");
+    rm->Init(AppConst::AssetDir, [this] { OnResourceInited(); });
+}
+
+void Main::OnResourceInited() {
+    if (!AppConst::BundleMode) {
+        InitManager();
+        return;
+    }
+    SetState(BootState::Preloading);
+    StartTask(this, Preload());
+}
+
+Task Main::Preload() {
+    std::vector<std::string> names = FixedPreloadList();
+    auto* update = App::Instance().GetManager<UpdateManager>("UpdateManager");
+    if (auto lua = update ? update->GetAllLuaAbNames() : std::nullopt) names.insert(names.end(), lua->begin(), lua->end());
+    auto* rm = App::Instance().GetManager<ResourceManager>("ResourceManager");
+    double base = 0;
+    const double share = 1.0 / static_cast<double>(names.size());
+    for (const std::string& name : names) {
+        TaskHandle load = rm->LoadAssetBundlePrevAsync(name, [&](int p, int m, const std::string& loaded) {
+            OnProgress(static_cast<float>(base + share * p / m), loaded, AppConst::StartStep_Load);
+            if (p == m) base += share;
+        });
+        co_await load;
+    }
+    InitManager();
+}
+
+void Main::InitManager() {
+    SetState(BootState::AtlasInitialising);
+    auto* atlas = App::Instance().GetManager<AtlasManager>("AtlasManager");
+    atlas->Init([this] { OnAtlasInited(); });
+}
+
+void Main::OnAtlasInited() {
+    SetState(BootState::WaitingForManagers);
+    StartTask(this, StartGame());
+}
+
+Task Main::StartGame() {
+    App& app = App::Instance();
+    while (!app.IsAllManagerReady()) co_await NextFrame{};
+    auto* lua = app.GetManager<LuaManager>("LuaManager");
+    lua->Init();
+    lua->StartMain();
+    SetState(BootState::ScriptsStarted);
+    if (!m_NetworkStarted) {
+        m_NetworkStarted = true;
+        ScriptUtil::CallMethod("Network", "Start", 111);
+    }
+}
+
+void Main::Start() {
+    m_started = true;
+    lastInterval = Time::realtimeSinceStartup();
+    frames = 0;
+}
+
+void Main::Update() {
+    ++frames;
+    double now = Time::realtimeSinceStartup();
+    if (now > lastInterval + updateInterval) {
+        fps = static_cast<float>(frames / (now - lastInterval));
+        frames = 0;
+        lastInterval = now;
+    }
+}
+
+std::string Main::FpsLabel() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "\n\n\n\n     %.2f", fps);
+    return buf;
+}
+
+void Main::OnApplicationPause(bool paused) {
+    if (!m_started) return;
+    if (auto* lua = App::Instance().GetManager<LuaManager>("LuaManager")) lua->CallFunction("OnApplicationPause", paused);
+}
+
+void Main::OnApplicationQuit() {
+    App& app = App::Instance();
+    if (auto* lua = app.GetManager<LuaManager>("LuaManager")) lua->CallFunction("OnApplicationQuit");
+    if (auto* rm = app.GetManager<ResourceManager>("ResourceManager")) rm->UnloadCleanAssetBundle();
+    if (auto* analytics = app.GetManager<AnalyticsManager>("AnalyticsManager")) analytics->Uninitialize();
+}
+
+const char* ToString(Main::BootState state) {
+    switch (state) {
+        case Main::BootState::Created: return "created";
+        case Main::BootState::ManagersRegistered: return "managers registered";
+        case Main::BootState::Updating: return "updating";
+        case Main::BootState::ResourceManagerInitialising: return "resource manager initialising";
+        case Main::BootState::Preloading: return "preloading";
+        case Main::BootState::AtlasInitialising: return "atlas initialising";
+        case Main::BootState::WaitingForManagers: return "waiting for managers";
+        case Main::BootState::ScriptsStarted: return "scripts started";
+    }
+    return "?";
+}
+
+}  // namespace bv::fw
