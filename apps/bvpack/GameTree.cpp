@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+
+#include <lua.hpp>
 #include <map>
 
 #include "apps/bvpack/ToolError.h"
@@ -99,6 +101,50 @@ std::vector<uint8_t> LanguageLines(const nlohmann::json& doc, const std::string&
     return {out.begin(), out.end()};
 }
 
+// A PNG becomes a sprite over the whole image unless its sidecar (NAME.png.json) says
+// otherwise: {"sprite": bool, "pivot": [x, y], "border": [l, b, r, t], "pixelsPerUnit": n}.
+void MakeImageAsset(SourceAsset& asset, const fs::path& file) {
+    std::string error;
+    if (!Texture2D::DecodePNG(asset.bytes, asset.name, &error)) throw ToolError(file.string() + ": not a readable PNG: " + error);
+    nlohmann::json meta = nlohmann::json::object();
+    bool sprite = true;
+    fs::path sidecar = file.string() + ".json";
+    if (fs::is_regular_file(sidecar)) {
+        nlohmann::json side = ParseJsonFile(Text(ReadWholeFile(sidecar)), sidecar.string());
+        if (!side.is_object()) throw ToolError(sidecar.string() + ": expected a JSON object");
+        auto numbers = [](const nlohmann::json& v, size_t n) {
+            return v.is_array() && v.size() == n && std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); });
+        };
+        for (auto& [key, value] : side.items()) {
+            if (key == "sprite" && value.is_boolean()) sprite = value.get<bool>();
+            else if ((key == "pivot" && numbers(value, 2)) || (key == "border" && numbers(value, 4)) ||
+                     (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0))
+                meta[key] = value;
+            else
+                throw ToolError(sidecar.string() + ": bad or unknown field '" + key +
+                                "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0)");
+        }
+    }
+    if (sprite) {
+        asset.type = "Sprite";
+        asset.bytes = EncodeSpriteEntry(meta, asset.bytes);
+    } else {
+        asset.type = "Texture2D";
+    }
+}
+
+// Compiles (without running) a script, so a syntax error stops the build with its line
+// instead of surfacing on a device.
+void CheckLuaSyntax(const SourceAsset& script) {
+    std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
+    if (!L) throw ToolError("cannot start Lua to check " + script.sourceFile);
+    std::string chunk = "@" + script.sourceFile;
+    if (luaL_loadbuffer(L.get(), reinterpret_cast<const char*>(script.bytes.data()), script.bytes.size(), chunk.c_str()) != 0) {
+        const char* why = lua_tostring(L.get(), -1);
+        throw ToolError(std::string("Lua syntax error: ") + (why ? why : script.sourceFile));
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& file) {
@@ -144,7 +190,7 @@ GameTree GameTree::Scan(const fs::path& gameDir, const Warn& warn) {
     tree.m_Settings = ParseJsonFile(Text(ReadWholeFile(settingsFile)), settingsFile.string());
     if (!tree.m_Settings.is_object()) throw ToolError(settingsFile.string() + ": expected a JSON object");
 
-    tree.scanAssets(gameDir, warn);
+    tree.scanAssets(gameDir);
     tree.scanScripts(gameDir, warn);
     tree.scanShipped(gameDir);
     if (tree.m_Packages.empty()) throw ToolError(gameDir.string() + ": no " + kAssetRoot + "/ or " + kScriptRoot + "/ content to pack");
@@ -161,7 +207,7 @@ GameTree GameTree::Scan(const fs::path& gameDir, const Warn& warn) {
     return tree;
 }
 
-void GameTree::scanAssets(const fs::path& gameDir, const Warn& warn) {
+void GameTree::scanAssets(const fs::path& gameDir) {
     fs::path root = gameDir / kAssetRoot;
     if (!fs::is_directory(root)) return;
     std::vector<fs::path> files = FilesUnder(root);
@@ -185,36 +231,7 @@ void GameTree::scanAssets(const fs::path& gameDir, const Warn& warn) {
         SourceAsset asset{fileName, "TextAsset", rel, file.string(), ReadWholeFile(file)};
         std::string package = fw::Util::GetFileBundleName(dir + "/");
         if (ext == ".png") {
-            std::string error;
-            auto texture = Texture2D::DecodePNG(asset.bytes, fileName, &error);
-            if (!texture) throw ToolError(file.string() + ": not a readable PNG: " + error);
-            nlohmann::json meta = nlohmann::json::object();
-            bool sprite = true;
-            fs::path sidecar = file.string() + ".json";
-            if (fs::is_regular_file(sidecar)) {
-                nlohmann::json side = ParseJsonFile(Text(ReadWholeFile(sidecar)), sidecar.string());
-                if (!side.is_object()) throw ToolError(sidecar.string() + ": expected a JSON object");
-                for (auto& [key, value] : side.items()) {
-                    if (key == "sprite" && value.is_boolean()) sprite = value.get<bool>();
-                    else if ((key == "pivot" && value.is_array() && value.size() == 2) ||
-                             (key == "border" && value.is_array() && value.size() == 4) ||
-                             (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0))
-                        meta[key] = value;
-                    else
-                        throw ToolError(sidecar.string() + ": bad or unknown field '" + key +
-                                        "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0)");
-                }
-                for (const char* key : {"pivot", "border"})
-                    if (meta.contains(key))
-                        for (auto& n : meta[key])
-                            if (!n.is_number()) throw ToolError(sidecar.string() + ": " + key + " needs numbers");
-            }
-            if (sprite) {
-                asset.type = "Sprite";
-                asset.bytes = EncodeSpriteEntry(meta, asset.bytes);
-            } else {
-                asset.type = "Texture2D";
-            }
+            MakeImageAsset(asset, file);
         } else if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") {
             try {
                 AudioClip::FromBytes(fileName, asset.bytes);
@@ -224,28 +241,33 @@ void GameTree::scanAssets(const fs::path& gameDir, const Warn& warn) {
             asset.type = "AudioClip";
         } else if (ext == ".json" || ext == ".prefab" || ext == ".unity" || ext == ".mat" || ext == ".shader" ||
                    ext == ".effect" || ext == ".tween") {
-            std::string text = Text(asset.bytes);
-            nlohmann::json doc = ParseJsonFile(text, file.string());
-            asset.type = JsonType(ext, doc, file.string());
-            if (asset.type == "Material") {
-                try {
-                    Material::FromJson(fileName, text);
-                } catch (const std::exception& e) {
-                    throw ToolError(file.string() + ": " + e.what());
-                }
-            }
-            if (ext == ".json" && doc.is_object() && doc.value("type", "") == "Language") {
-                asset.name = fileName.substr(0, fileName.size() - ext.size()) + ".bytes";
-                asset.assetPath = dir + "/" + asset.name;
-                asset.bytes = LanguageLines(doc, file.string());
-            } else if (asset.type != "TextAsset") {
-                std::vector<std::string> strings;
-                CollectStrings(doc, strings);
-                for (auto& s : strings) m_References.push_back({package, file.string(), s});
-            }
+            readJsonAsset(asset, ext, dir, package);
         }
-        (void)warn;
         packageNamed(package).assets.push_back(std::move(asset));
+    }
+}
+
+void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const std::string& dir,
+                             const std::string& package) {
+    std::string text = Text(asset.bytes);
+    nlohmann::json doc = ParseJsonFile(text, asset.sourceFile);
+    asset.type = JsonType(ext, doc, asset.sourceFile);
+    if (asset.type == "Material") {
+        try {
+            Material::FromJson(asset.name, text);
+        } catch (const std::exception& e) {
+            throw ToolError(asset.sourceFile + ": " + e.what());
+        }
+    }
+    bool language = ext == ".json" && doc.is_object() && doc.contains("type") && doc["type"] == "Language";
+    if (language) {
+        asset.name = asset.name.substr(0, asset.name.size() - ext.size()) + ".bytes";
+        asset.assetPath = dir + "/" + asset.name;
+        asset.bytes = LanguageLines(doc, asset.sourceFile);
+    } else if (asset.type != "TextAsset") {
+        std::vector<std::string> strings;
+        CollectStrings(doc, strings);
+        for (auto& s : strings) m_References.push_back({package, asset.sourceFile, s});
     }
 }
 
@@ -271,6 +293,7 @@ void GameTree::scanScripts(const fs::path& gameDir, const Warn& warn) {
         }
         SourceAsset asset{fileName + ".bytes", "TextAsset", std::string(kScriptRoot) + "/" + rel, file.string(),
                           ReadWholeFile(file), true};
+        CheckLuaSyntax(asset);
         packageNamed(key + ".unity3d").assets.push_back(std::move(asset));
     }
 }

@@ -48,7 +48,8 @@ public:
     const nlohmann::json& settings() const { return m_Settings; }
 
 private:
-    void scanAssets(const std::filesystem::path& gameDir, const Warn& warn);
+    void scanAssets(const std::filesystem::path& gameDir);
+    void readJsonAsset(SourceAsset& asset, const std::string& ext, const std::string& dir, const std::string& package);
     void scanScripts(const std::filesystem::path& gameDir, const Warn& warn);
     void scanShipped(const std::filesystem::path& gameDir);
     void resolveDependencies(const Warn& warn);
