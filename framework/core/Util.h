@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 
 namespace bv::fw {
 
@@ -116,6 +117,14 @@ public:
     static Quaternion GetQuaternion(Vector3 dir);
     static Vector2 GetRectTransformSize(RectTransform* rt);
     static void SetRectTransformSize(RectTransform* rt, Vector2 size);
+
+    // Engine coordinate conversions; cam null means an overlay canvas.
+    static Vector3 ScreenPointToWorldPointInRectangle(RectTransform* rt, Vector2 screenPoint, const Camera* cam);
+    static Vector2 ScreenPointToLocalPointInRectangle(RectTransform* rt, Vector2 screenPoint, const Camera* cam);
+    // A UI element's world position on the screen, through the camera (overlay when null).
+    static Vector2 UITransPosToScreenPos(Transform* t, const Camera* cam);
+    // A screen point at the camera's distance z into the world.
+    static Vector3 ScreenPosToWorldPos(const Camera* cam, Vector3 screenPos);
 
 private:
     template <std::integral T>

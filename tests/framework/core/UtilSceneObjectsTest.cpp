@@ -52,3 +52,26 @@ TEST_F(UtilSceneObjects, RectTransformSizeFollowsAnchors) {
 
 }  // namespace
 }  // namespace bv::fw
+
+namespace bv::fw {
+namespace {
+
+class UtilCoordinates : public test::EngineTest {};
+
+TEST_F(UtilCoordinates, OverlayConversionsRoundTrip) {
+    GameObject* ui = GameObject::CreateUI("panel");
+    ui->rectTransform()->setSizeDelta({200, 100});
+    ui->transform()->setPosition({500, 800, 0});
+    Vector2 local = Util::ScreenPointToLocalPointInRectangle(ui->rectTransform(), {510, 820}, nullptr);
+    EXPECT_NEAR(local.x, 10, 1e-3);
+    EXPECT_NEAR(local.y, 20, 1e-3);
+    Vector3 world = Util::ScreenPointToWorldPointInRectangle(ui->rectTransform(), {510, 820}, nullptr);
+    Vector2 back = Util::UITransPosToScreenPos(ui->transform(), nullptr);
+    EXPECT_NEAR(world.x, 510, 1e-3);
+    EXPECT_NEAR(back.x, 500, 1e-3);
+    EXPECT_NEAR(back.y, 800, 1e-3);
+    EXPECT_EQ(Util::ScreenPointToLocalPointInRectangle(nullptr, {1, 1}, nullptr), Vector2{});
+}
+
+}  // namespace
+}  // namespace bv::fw
