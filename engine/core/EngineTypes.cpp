@@ -1,5 +1,7 @@
 #include "engine/core/EngineTypes.h"
 
+#include "engine/core/Log.h"
+
 namespace bv {
 namespace {
 
@@ -43,6 +45,20 @@ int Application::targetFrameRate() { return Engine::current() ? Engine::current(
 void Application::setTargetFrameRate(int fps) {
     if (Engine* e = Engine::current()) e->targetFrameRate = fps;
 }
+namespace {
+std::vector<std::string>& OpenedUrls() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+}  // namespace
+
+void Application::OpenURL(const std::string& url) {
+    OpenedUrls().push_back(url);
+    Log::Info("OpenURL: " + url);
+}
+
+const std::vector<std::string>& Application::openedUrls() { return OpenedUrls(); }
+
 void Application::Quit(int exitCode) {
     if (Engine* e = Engine::current()) e->requestQuit(exitCode);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Static facades over the current engine, the way game code reads time, screen and app state.
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -46,6 +47,10 @@ struct Application {
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
     static void Quit(int exitCode = 0);
+    // Hands a URL to the device. Headless there is no browser: the URL is logged and kept in
+    // openedUrls() so tools and tests can see what the game asked for.
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& openedUrls();
     static bool isPlaying() { return Engine::current() != nullptr; }
 };
 

@@ -82,6 +82,8 @@ public:
     // Appends to a file under data path + "/../Temp/"; path must stay inside that folder.
     static void WriteText(std::string_view path, std::string_view contents);
     static std::string GetFileText(const std::string& path);
+    // Opens appUri; also browserUrl when the app did not leave (at most 1 s of scene time passed).
+    static void OpenAppPage(const std::string& appUri, const std::string& browserUrl);
 
     // Colours: "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" or a colour name; white when not parsed.
     static Color GetColorFromHtmlCode(std::string_view code);

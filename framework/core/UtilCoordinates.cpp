@@ -1,4 +1,5 @@
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/core/EngineTypes.h"
 #include "framework/core/Util.h"
 
 namespace bv::fw {
@@ -23,6 +24,12 @@ Vector2 Util::UITransPosToScreenPos(Transform* t, const Camera* cam) {
 Vector3 Util::ScreenPosToWorldPos(const Camera* cam, Vector3 screenPos) {
     if (!cam) return {screenPos.x, screenPos.y, 0};
     return cam->ScreenToWorldPoint(screenPos);
+}
+
+void Util::OpenAppPage(const std::string& appUri, const std::string& browserUrl) {
+    double before = Time::timeSinceLevelLoad();
+    Application::OpenURL(appUri);
+    if (Time::timeSinceLevelLoad() - before <= 1.0) Application::OpenURL(browserUrl);
 }
 
 }  // namespace bv::fw

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineTypes.h"
 #include "framework/core/Util.h"
 #include "tests/support/EngineFixture.h"
 
@@ -71,6 +72,22 @@ TEST_F(UtilCoordinates, OverlayConversionsRoundTrip) {
     EXPECT_NEAR(back.x, 500, 1e-3);
     EXPECT_NEAR(back.y, 800, 1e-3);
     EXPECT_EQ(Util::ScreenPointToLocalPointInRectangle(nullptr, {1, 1}, nullptr), Vector2{});
+}
+
+}  // namespace
+}  // namespace bv::fw
+
+namespace bv::fw {
+namespace {
+
+class UtilLinks : public test::EngineTest {};
+
+TEST_F(UtilLinks, OpenAppPageFallsBackToTheBrowserWhenTheAppStays) {
+    size_t before = Application::openedUrls().size();
+    Util::OpenAppPage("fb://page/1", "https://example.invalid/page/1");
+    ASSERT_EQ(Application::openedUrls().size(), before + 2);
+    EXPECT_EQ(Application::openedUrls()[before], "fb://page/1");
+    EXPECT_EQ(Application::openedUrls()[before + 1], "https://example.invalid/page/1");
 }
 
 }  // namespace
