@@ -10,7 +10,7 @@ namespace {
 
 TEST(AudioClipTest, WavPropertiesFromTheRiffChunks) {
     struct Case {
-        test::WavSpec spec;
+        test::WavFormat format;
         float seconds;
     };
     const Case cases[] = {
@@ -20,11 +20,11 @@ TEST(AudioClipTest, WavPropertiesFromTheRiffChunks) {
         {{1, 8000, 32, 800, 3, false}, 0.1f},  // float samples
     };
     for (const Case& c : cases) {
-        auto clip = AudioClip::FromBytes("a.wav", test::MakeWav(c.spec));
+        auto clip = AudioClip::FromBytes("a.wav", test::MakeWav(c.format));
         EXPECT_EQ(clip->format(), AudioFormat::Wav);
-        EXPECT_EQ(clip->channels(), c.spec.channels);
-        EXPECT_EQ(clip->frequency(), c.spec.frequency);
-        EXPECT_EQ(clip->samples(), c.spec.frames);
+        EXPECT_EQ(clip->channels(), c.format.channels);
+        EXPECT_EQ(clip->frequency(), c.format.frequency);
+        EXPECT_EQ(clip->samples(), c.format.frames);
         EXPECT_FLOAT_EQ(clip->length(), c.seconds);
         EXPECT_EQ(clip->typeName(), "AudioClip");
     }

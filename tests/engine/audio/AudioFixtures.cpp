@@ -22,7 +22,7 @@ float Tone(int frame, int frequency) { return 0.3f * std::sin(2.0f * 3.14159265f
 
 }  // namespace
 
-std::vector<uint8_t> MakeWav(const WavSpec& s) {
+std::vector<uint8_t> MakeWav(const WavFormat& s) {
     const int blockAlign = s.channels * s.bitsPerSample / 8;
     const uint32_t dataSize = uint32_t(s.frames) * blockAlign;
     std::vector<uint8_t> out;

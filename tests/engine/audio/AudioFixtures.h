@@ -7,7 +7,7 @@
 
 namespace bv::test {
 
-struct WavSpec {
+struct WavFormat {
     int channels = 2;
     int frequency = 22050;
     int bitsPerSample = 16;
@@ -15,7 +15,7 @@ struct WavSpec {
     int formatTag = 1;
     bool listChunkFirst = false;  // an odd-sized chunk before "fmt "
 };
-std::vector<uint8_t> MakeWav(const WavSpec& spec);
+std::vector<uint8_t> MakeWav(const WavFormat& format);
 std::vector<uint8_t> MakeOgg(int channels, int frequency, int frames);
 std::vector<uint8_t> MakeMp3(int channels, int frequency, int frames);
 
