@@ -130,10 +130,12 @@ void ObjectPoolManager::RegisteObject(const std::string& name, const std::string
         Debugger::LogError("ObjectPool needs the ResourceManager to load " + resourcePath);
         return;
     }
-    resources->LoadPrefab(resourcePath, [this, name, resourcePath, call = std::move(call)](std::shared_ptr<ObjectTemplate> prefab) {
-        if (!prefab) return;
-        OnTemplateLoaded(name, resourcePath, std::move(prefab));
-        if (ReadyInstantiate(name) && call) call();
+    // The resource manager may call back after this manager is gone.
+    Handle<ObjectPoolManager> self(this);
+    resources->LoadPrefab(resourcePath, [self, name, resourcePath, call = std::move(call)](std::shared_ptr<ObjectTemplate> prefab) {
+        if (!prefab || !self) return;
+        self->OnTemplateLoaded(name, resourcePath, std::move(prefab));
+        if (self->ReadyInstantiate(name) && call) call();
     });
 }
 

@@ -224,7 +224,8 @@ ResourceManager::AssetBundleInfo* ResourceManager::GetLoadedAssetBundle(const st
     return &it->second;
 }
 
-Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded) {
+Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded,
+                                        std::vector<std::string> chain) {
     Debugger::LogDebug("AsyncDownload:" + BaseLocation() + abName);
     auto deps = DependenciesOf(abName, type);
     if (!deps.empty()) {
@@ -234,15 +235,14 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
                 ++held->second.m_ReferencedCount;
                 continue;
             }
-            if (m_LoadRequests.count(dep)) {
-                // NOTE: waited for: if this package finished first, its own requests would fail
-                // for want of the dependency. Counted like a dependency that was already held.
-                co_await WaitUntil{[this, dep] { return m_LoadedAssetBundles.count(dep) || !m_LoadRequests.count(dep); }};
-                if (auto held = m_LoadedAssetBundles.find(dep); held != m_LoadedAssetBundles.end())
-                    ++held->second.m_ReferencedCount;
-                continue;
-            }
-            co_await OnLoadAssetBundle(dep, type, loaded);
+            // A dependency in the chain of loads that led here is a cycle in the manifest.
+            if (std::find(chain.begin(), chain.end(), dep) != chain.end()) continue;
+            // NOTE: also when another request's task is loading it: the nested load joins that
+            // engine load through m_InFlight, so neither task waits on the other, and this
+            // package's requests do not fail for a dependency that was not held yet.
+            std::vector<std::string> inner = chain;
+            inner.push_back(abName);
+            co_await OnLoadAssetBundle(dep, type, loaded, std::move(inner));
         }
     }
 
@@ -279,7 +279,8 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
     }
 }
 
-bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type) {
+bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type,
+                                                  std::vector<std::string>* chain) {
     Debugger::LogDebug("SyncDownload:" + BaseLocation() + abName);
     auto deps = DependenciesOf(abName, type);
     if (!deps.empty()) {
@@ -289,9 +290,14 @@ bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, con
                 ++held->second.m_ReferencedCount;
                 continue;
             }
+            std::vector<std::string> local;
+            std::vector<std::string>& path = chain ? *chain : local;
+            if (std::find(path.begin(), path.end(), dep) != path.end()) continue;  // a cycle
             // NOTE: also when an asynchronous request is loading it: a synchronous caller cannot
             // wait, and that task takes the package over from the engine when its load returns.
-            LoadAssetBundleSyncInternal(dep, type);
+            path.push_back(abName);
+            LoadAssetBundleSyncInternal(dep, type, &path);
+            path.pop_back();
         }
     }
     auto& service = AssetBundleService::Current();

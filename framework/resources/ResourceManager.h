@@ -97,6 +97,10 @@ public:
     }
     // The package's count is not raised.
     std::shared_ptr<AssetBundle> LoadAssetBundleSync(const std::string& abName, const AssetType& type = AssetType::Any());
+    template <class T>
+    std::shared_ptr<AssetBundle> LoadAssetBundleSync(const std::string& abName) {
+        return LoadAssetBundleSync(abName, TypeOf<T>());
+    }
 
     // A fresh copy of a text asset's bytes / its text; nullopt when it is missing.
     std::optional<std::vector<uint8_t>> LoadBytesSyncLua(const std::string& assetPath);
@@ -139,8 +143,10 @@ private:
     using LoadedHook = std::function<void(const std::string& abName)>;
 
     Task OnLoadAsset(std::string abName, LoadedHook loaded);
-    Task OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded);
-    bool LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type);
+    // chain: the packages whose loads led to this one (dependency cycles are cut there).
+    Task OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded, std::vector<std::string> chain = {});
+    bool LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type,
+                                     std::vector<std::string>* chain = nullptr);
     Task OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call);
 
     // Dependencies of a package (empty for the manifest package or before Init).

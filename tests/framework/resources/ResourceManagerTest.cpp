@@ -134,6 +134,37 @@ TEST_F(ResourceManagerTest, AsynchronousDependantCountsMatchTheSynchronousOnes) 
     EXPECT_EQ(Count(kEffects), 1);
 }
 
+TEST_F(ResourceManagerTest, ADependencyAnotherRequestIsLoadingIsJoinedNotLoadedTwice) {
+    ShipChain();
+    ASSERT_TRUE(InitResources());
+    int loadsBefore = rm()->PackageLoadsStarted();
+    std::vector<std::string> calls;
+    // common's task starts loading base as its dependency; base's own request then joins that load.
+    rm()->LoadResource<TextAsset>("ResourcesDynamic/UIRes/Common/common.txt", [&](std::shared_ptr<TextAsset> t) { calls.push_back(TextOf(t)); });
+    rm()->LoadResource<TextAsset>("ResourcesDynamic/UIRes/Base/base.txt", [&](std::shared_ptr<TextAsset> t) { calls.push_back(TextOf(t)); });
+    ASSERT_TRUE(engine().runUntil([&] { return calls.size() == 2; }, 30));
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"base", "common"}));
+    EXPECT_EQ(rm()->PackageLoadsStarted() - loadsBefore, 2);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(ResourceManagerTest, ACyclicManifestLoadsWithoutEndlessRecursion) {
+    const std::string a = "resourcesdynamic_a.unity3d", b = "resourcesdynamic_b.unity3d";
+    Ship({{a, {Text("a.txt", "a")}, {b}}, {b, {Text("b.txt", "b")}, {a}}});
+    ASSERT_TRUE(InitResources());
+    std::vector<std::string> calls;
+    rm()->LoadResource<TextAsset>("ResourcesDynamic/A/a.txt", [&](std::shared_ptr<TextAsset> t) { calls.push_back(TextOf(t)); });
+    rm()->LoadResource<TextAsset>("ResourcesDynamic/B/b.txt", [&](std::shared_ptr<TextAsset> t) { calls.push_back(TextOf(t)); });
+    ASSERT_TRUE(engine().runUntil([&] { return calls.size() == 2; }, 30));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+
+    rm()->UnloadCleanAssetBundle();
+    ASSERT_TRUE(InitResources());
+    EXPECT_EQ(TextOf(rm()->LoadResourceSync<TextAsset>("ResourcesDynamic/B/b.txt")), "b");
+    EXPECT_TRUE(Held(a));
+}
+
 TEST_F(ResourceManagerTest, AssetCountsRiseOnEachTakeAndUnloadAssetReleasesOnTheLast) {
     ShipChain();
     ASSERT_TRUE(InitResources());
