@@ -84,7 +84,10 @@ protected:
         AtlasManager::Reset();
         AppConst::ResetToDefaults();
         App::Reset();
+        m_Source.reset();
         EngineTest::TearDown();
+        // Pages, sprites and images: nothing outlives the tables and the engine.
+        EXPECT_LE(Object::LiveCount(), liveBefore());
     }
 
     // Adds a loose image of the given size under atlas/name and returns it.
