@@ -11,6 +11,7 @@
 #include "framework/core/Manager.h"
 #include "framework/core/Util.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
+#include "framework/scripting/LuaStaticMembers.h"
 
 namespace bv {
 
@@ -105,7 +106,7 @@ int getUrlQueryParams(lua_State* L) {
 }
 
 void addApp(LuaBindingSet& set) {
-    set.addClass<App>("App")
+    KeepStaticMembers(set.addClass<App>("App"))
         .doc("The registry of the long-lived managers; App.<Name> is the manager registered under Name.")
         .staticProperty<&instance>("Instance")
         .staticProperty<[] { return App::reportPath; }, [](std::string p) { App::reportPath = std::move(p); }>("reportPath")
@@ -144,7 +145,7 @@ void addManager(LuaBindingSet& set) {
 void addAppConst(LuaBindingSet& set) {
     set.addEnum<AppConst::AuthTypeEnum>("Test or production environment (AppConst.AuthTypeEnum).");
     set.addEnum<AppConst::BundleEncryptMode>("What is enciphered (AppConst.BundleEncryptMode).");
-    set.addClass<AppConst>("AppConst")
+    KeepStaticMembers(set.addClass<AppConst>("AppConst"))
         .doc("Build constants and run-time switches.")
         .BV_CONST(Version)
         .BV_CONST(BundleVersion)
@@ -240,7 +241,7 @@ void addAppConst(LuaBindingSet& set) {
 #undef BV_SWITCH
 
 void addUtil(LuaBindingSet& set) {
-    set.addClass<Util>("Util")
+    KeepStaticMembers(set.addClass<Util>("Util"))
         .doc("Shared helpers: paths, hashing, time stamps, numbers and bits, text, scene objects.")
         .staticProperty<&Util::DataPath>("DataPath")
         .staticProperty<&Util::UpdatePath>("UpdatePath")

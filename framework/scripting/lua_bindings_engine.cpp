@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
+#include "framework/scripting/LuaStaticMembers.h"
 
 namespace bv::fw {
 
@@ -96,7 +97,7 @@ void addTransforms(LuaBindingSet& set) {
 }
 
 void addRuntime(LuaBindingSet& set) {
-    set.addClass<Time>("Time")
+    KeepStaticMembers(set.addClass<Time>("Time"))
         .staticProperty<&Time::deltaTime>("deltaTime")
         .staticProperty<&Time::unscaledDeltaTime>("unscaledDeltaTime")
         .staticProperty<&Time::smoothDeltaTime>("smoothDeltaTime")
@@ -108,14 +109,14 @@ void addRuntime(LuaBindingSet& set) {
         .staticProperty<&Time::timeScale, &Time::setTimeScale>("timeScale")
         .staticProperty<&Time::frameCount>("frameCount");
 
-    set.addClass<Screen>("Screen")
+    KeepStaticMembers(set.addClass<Screen>("Screen"))
         .staticProperty<&Screen::width>("width")
         .staticProperty<&Screen::height>("height")
         .staticProperty<&Screen::dpi>("dpi")
         .staticProperty<&Screen::sleepTimeout, &Screen::setSleepTimeout>("sleepTimeout")
         .function<&Screen::SetResolution>("SetResolution", {"width", "height"});
 
-    set.addClass<Application>("Application")
+    KeepStaticMembers(set.addClass<Application>("Application"))
         .staticProperty<&Application::dataPath>("dataPath")
         .staticProperty<&Application::persistentDataPath>("persistentDataPath")
         .staticProperty<&Application::streamingAssetsPath>("streamingAssetsPath")

@@ -5,6 +5,7 @@
 
 #include "engine/lua/LuaClass.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
+#include "framework/scripting/LuaStaticMembers.h"
 #include "framework/ui/Localization.h"
 
 namespace bv {
@@ -27,7 +28,7 @@ const LuaBindingSet& UiLuaBindings() {
     static const LuaBindingSet set = [] {
         LuaBindingSet s;
         s.addEnum<Localization::LanguageType>("Languages of the text tables (Localization.LanguageType).");
-        s.addClass<Localization>("Localization")
+        KeepStaticMembers(s.addClass<Localization>("Localization"))
             .doc("The text table of the chosen language.")
             .function<&Localization::Get>("Get", {"key", "defaultText"})
             .function<static_cast<std::string (*)(const std::string&)>(&Localization::Format)>("Format", {"key"})

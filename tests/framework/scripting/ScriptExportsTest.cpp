@@ -1,0 +1,50 @@
+// Script-facing behaviour, written as the scripts in scripts/ and run in the game VM from the
+// root script package. A failed assert fails the test with its traceback.
+#include <gtest/gtest.h>
+
+#include "tests/framework/scripting/ScriptingFixture.h"
+
+namespace bv::fw::test {
+namespace {
+
+class ScriptExportsTest : public ScriptingTest {
+protected:
+    void SetUp() override {
+        ScriptingTest::SetUp();
+        WriteTestScriptsPackage();
+        WriteScriptPackage("resourcesdynamic_config.unity3d", {{"hello.txt", "hello from a package"}});
+        WriteScriptPackage("resourcesdynamic_more.unity3d", {{"more.txt", "preloaded"}});
+        ASSERT_TRUE(StartLua());
+    }
+    std::string RunScript(const std::string& file) {
+        std::string error;
+        lua().lua()->doFile(file, &error);
+        return error;
+    }
+};
+
+TEST_F(ScriptExportsTest, EveryOpenedLibraryWorksFromAScript) { EXPECT_EQ(RunScript("Libraries.lua"), ""); }
+
+TEST_F(ScriptExportsTest, FrameworkClassesAsScriptsSeeThem) {
+    EXPECT_EQ(RunScript("Exports.lua"), "");
+    EXPECT_EQ(Global("exportsDone"), "true");
+    // Only LogError writes, with the time of day in front.
+    auto errors = log().messages(LogType::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(": from the exports script"), std::string::npos) << errors.back();
+    EXPECT_EQ(errors.back().find(": from the exports script"), 12u);
+    EXPECT_FALSE(log().contains("not shown"));
+    EXPECT_TRUE(AppConst::BundleMode);
+    EXPECT_EQ(AppConst::AuthType, AppConst::AuthTypeEnum::Global);
+}
+
+TEST_F(ScriptExportsTest, ResourceOperationsCallBackIntoTheScript) {
+    ASSERT_EQ(RunScript("Resources.lua"), "");
+    engine().runFrames(3);
+    EXPECT_EQ(Run("p = table.concat(progress, ';')"), "");
+    EXPECT_EQ(Global("p"), "1/1 resourcesdynamic_more.unity3d");
+    EXPECT_TRUE(App::resourceManager()->IsBackgroundDownloadFinish());
+}
+
+}  // namespace
+}  // namespace bv::fw::test

@@ -1,0 +1,79 @@
+-- The framework classes as scripts see them.
+local function fails(fn, text)
+    local ok, msg = pcall(fn)
+    assert(not ok, "expected an error containing " .. text)
+    assert(tostring(msg):find(text, 1, true), "error was: " .. tostring(msg))
+end
+
+-- App and its manager properties (the registered entries, as their own classes).
+assert(App.LuaManager ~= nil and Binding.ClassName(App.LuaManager) == "LuaManager", "App.LuaManager")
+assert(Binding.ClassName(App.ResourceManager) == "ResourceManager", "App.ResourceManager")
+assert(App.LuaManager.Ready and App.ResourceManager.Ready, "Manager.Ready")
+assert(App.UIManager == nil, "unregistered manager is nil")
+assert(App.Instance:IsAllManagerReady(), "IsAllManagerReady")
+assert(App.Instance:GetManager("LuaManager") == App.LuaManager, "GetManager")
+fails(function() App.LuaManager.Ready = false end, "read-only")
+App.reportPath = "reports"
+assert(App.reportPath == "reports", "reportPath writable")
+
+-- AppConst: constants, read-only values, writable switches, enums.
+assert(AppConst.Version == "0.5.0" and AppConst.VersionCode == 50 and AppConst.BundleVersion == 41, "constants")
+assert(AppConst.ExtName == ".unity3d" and AppConst.ExitCode_FileIndexError == -1000, "constants")
+assert(math.abs(AppConst.UnpackProgress - 0.7) < 1e-6, "UnpackProgress")
+fails(function() AppConst.UpdateProgress = 1 end, "UpdateProgress")
+assert(AppConst.BundleMode == false)
+AppConst.BundleMode = true
+assert(AppConst.BundleMode == true, "writable switch")
+assert(AppConst.EncryptMode == BundleEncryptMode.None and AppConst.BundleEncryptMode.EncryptLua == 1, "enum")
+AppConst.AuthType = "Global"
+assert(AppConst.GetAuthType() == AppConst.AuthTypeEnum.Global, "enum by name")
+fails(function() AppConst.EncryptMode = 7 end, "BundleEncryptMode")
+assert(AppConst.TestInviteCode == nil)
+AppConst.TestInviteCode = "abc"
+assert(AppConst.TestInviteCode == "abc")
+AppConst.TestInviteCode = nil
+assert(AppConst.TestInviteCode == nil, "TestInviteCode back to null")
+
+-- Util and Debugger.
+assert(Util.md5("") == "d41d8cd98f00b204e9800998ecf8427e", "md5")
+assert(Util.GetFileBundleName("A/B/c.png") == "a_b.unity3d", "GetFileBundleName")
+fails(function() Util.GetFileBundleName("nodir") end, "GetFileBundleName")
+assert(Util.Int(2.5) == 2 and Util.Int("7") == 7 and Util.CheckBitIndex(1, 1), "numbers")
+local q = Util.GetUrlQueryParams("x://h?a=1&b=two")
+assert(q.a == "1" and q.b == "two", "GetUrlQueryParams")
+fails(function() Util.GetUrlQueryParams("x://h?a=1&a=2") end, "GetUrlQueryParams")
+Debugger.LogDebug("not shown")
+Debugger.LogWarning("not shown either")
+Debugger.LogError({})
+Debugger.LogError("from the exports script")
+
+-- Engine types.
+local go = GameObject.New("ScriptMade")
+local child = GameObject.New("Child")
+child.transform:SetParent(go.transform)
+assert(go.transform.childCount == 1 and go.transform:GetChild(0).gameObject == child, "transform tree")
+assert(Util.FindChild(go.transform, "Child") == child, "Util.FindChild")
+go.transform.localPosition = Vector3.New(1, 2, 3)
+assert(go.transform.localPosition.y == 2, "localPosition")
+child:SetActive(false)
+assert(not child.activeSelf and go.activeInHierarchy, "SetActive")
+assert(go:GetComponent("Transform") == go.transform, "GetComponent by name")
+assert(Time.frameCount >= 0 and Screen.width > 0 and type(Application.platform) == "string", "Time, Screen, Application")
+
+-- A destroyed object: a clear error, and IsNull says so.
+Object.DestroyImmediate(child)
+assert(Util.IsNull(child) and child:IsNull(), "IsNull on destroyed")
+fails(function() child:SetActive(true) end, "destroyed")
+fails(function() return child.transform end, "destroyed")
+Object.DestroyImmediate(go)
+
+-- Localization.
+assert(type(Localization.Get("no such key", "fallback")) == "string", "Localization.Get")
+assert(Localization.Exists("no such key") == false, "Localization.Exists")
+
+-- The host's own calls from scripts.
+Probe = { Add = function(a, b) return a + b end }
+assert(App.LuaManager:CallFunction("Probe.Add", 2, 3) == 5, "CallFunction")
+assert(App.LuaManager:CallFunction("Probe.Add", 1, 2, 3, 4, 5, 6) == nil, "six arguments call nothing")
+fails(function() App.LuaManager.CallFunction("Probe.Add") end, "LuaManager")
+exportsDone = true

@@ -1,0 +1,17 @@
+-- ResourceManager's script operations on real packages (written by the C++ side).
+local function fails(fn, text)
+    local ok, msg = pcall(fn)
+    assert(not ok and tostring(msg):find(text, 1, true), "error was: " .. tostring(msg))
+end
+local rm = App.ResourceManager
+assert(rm:LoadStringSyncLua("ResourcesDynamic/Config/hello.txt") == "hello from a package", "LoadStringSyncLua")
+local bytes = rm:LoadBytesSyncLua("ResourcesDynamic/Config/hello.txt")
+assert(bytes.Length == 20 and bytes:ToString() == "hello from a package", "LoadBytesSyncLua")
+assert(rm:LoadStringSyncLua("ResourcesDynamic/Config/missing.txt") == nil, "missing asset is nil")
+local list = rm:GetNeedLoadAbs("resourcesdynamic_*", { "kept" })
+assert(#list == 3 and list[1] == "kept" and list[2] == "resourcesdynamic_config.unity3d", "GetNeedLoadAbs")
+progress = {}
+rm:LoadAssetBundlePrev("resourcesdynamic_more*", function(i, n, name) progress[#progress + 1] = i .. "/" .. n .. " " .. name end)
+fails(function() rm:LoadPrefabLua("ResourcesDynamic/Config/x.prefab", 5, function() end) end, "table or nil")
+rm.IsBackgroundDownloadFinish = true
+assert(rm.IsBackgroundDownloadFinish, "IsBackgroundDownloadFinish")
