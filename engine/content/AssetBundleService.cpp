@@ -46,8 +46,7 @@ uint32_t Crc32Of(Stream& stream) {
 
 }  // namespace
 
-AssetBundleService::AssetBundleService(Engine& engine) : m_Engine(engine) {
-    // NOTE: registered once per process, before the first package of any engine is read.
+void RegisterDefaultAssetLoaders() {
     static const bool registered = [] {
         auto& registry = AssetLoaderRegistry::Default();
         RegisterRenderAssetLoaders(registry);
@@ -56,6 +55,8 @@ AssetBundleService::AssetBundleService(Engine& engine) : m_Engine(engine) {
     }();
     (void)registered;
 }
+
+AssetBundleService::AssetBundleService(Engine& engine) : m_Engine(engine) { RegisterDefaultAssetLoaders(); }
 
 AssetBundleService::~AssetBundleService() { UnloadAllAssetBundles(true); }
 

@@ -33,7 +33,7 @@ struct AssetType {
 
     template <class T>
     static AssetType Of() {
-        return {std::string(TypeName<T>()), [](const std::shared_ptr<Object>& o) -> std::shared_ptr<Object> {
+        return {TypeName<T>(), [](const std::shared_ptr<Object>& o) -> std::shared_ptr<Object> {
                     if (auto t = std::dynamic_pointer_cast<T>(o)) return t;
                     if constexpr (std::is_same_v<T, Texture2D>) {
                         if (auto s = std::dynamic_pointer_cast<Sprite>(o)) return s->texture();
@@ -49,7 +49,10 @@ private:
     // The unqualified class name, for messages.
     static std::string Demangle(const char* mangled);
     template <class T>
-    static std::string TypeName() { return Demangle(typeid(T).name()); }
+    static const std::string& TypeName() {
+        static const std::string name = Demangle(typeid(T).name());
+        return name;
+    }
 };
 
 class AssetBundleCreateRequest : public AsyncOperation {
@@ -154,5 +157,9 @@ void RegisterRenderAssetLoaders(AssetLoaderRegistry& registry);
 // ObjectTemplate and Scene (JSON), whose components are read with the given registry.
 void RegisterTemplateAssetLoaders(AssetLoaderRegistry& registry, const ComponentRegistry& components,
                                   const AssetResolver& resolver);
+// Both of the above on AssetLoaderRegistry::Default(), once per process, with the default
+// component registry and resolver. The service does it when it is created; code that reads
+// packages through AssetBundle alone calls it first.
+void RegisterDefaultAssetLoaders();
 
 }  // namespace bv
