@@ -165,6 +165,23 @@ TEST_F(ResourceManagerTest, ACyclicManifestLoadsWithoutEndlessRecursion) {
     EXPECT_TRUE(Held(a));
 }
 
+TEST_F(ResourceManagerTest, APackageIsServedOnlyWhileItsRecordedDependenciesAreHeld) {
+    ShipChain();
+    ASSERT_TRUE(InitResources());
+    ASSERT_NE(rm()->LoadAssetBundleSync(kEffects), nullptr);
+    EXPECT_EQ(Count(kEffects), 0);  // a package load alone raises no count
+    ASSERT_NE(rm()->GetLoadedAssetBundle(kEffects), nullptr);
+
+    rm()->UnloadAssetBundle("ResourcesDynamic/UIRes/Base");
+    EXPECT_FALSE(Held(kBase));
+    EXPECT_TRUE(Held(kEffects));
+    EXPECT_EQ(rm()->GetLoadedAssetBundle(kEffects), nullptr);
+    // The next load brings the dependency back and serves the package the engine still holds.
+    EXPECT_EQ(TextOf(rm()->LoadResourceSync<TextAsset>("ResourcesDynamic/ArtRes/Effects/hit.txt")), "hit");
+    EXPECT_TRUE(Held(kBase));
+    EXPECT_EQ(Count(kEffects), 1);
+}
+
 TEST_F(ResourceManagerTest, AssetCountsRiseOnEachTakeAndUnloadAssetReleasesOnTheLast) {
     ShipChain();
     ASSERT_TRUE(InitResources());
