@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "framework/resources/AtlasManager.h"
+#include "framework/resources/ObjectPoolManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 #include "framework/scripting/LuaCallback.h"
@@ -136,6 +137,29 @@ void addAtlasManager(LuaBindingSet& set) {
         }>("GetTexture", {"atlasName", "spriteName"});
 }
 
+void addObjectPoolManager(LuaBindingSet& set) {
+    set.addClass<ObjectPoolManager>("ObjectPoolManager")
+        .base<Manager>()
+        .method<&ObjectPoolManager::InitObjectPool>("InitObjectPool")
+        .method<&ObjectPoolManager::ReleaseObjectPool>("ReleaseObjectPool")
+        .method<&ObjectPoolManager::HasRegisted>("HasRegisted", {"name"})
+        .method<&ObjectPoolManager::ReadyInstantiate>("ReadyInstantiate", {"name"})
+        .method<[](ObjectPoolManager& m, const std::string& name, const std::string& path, int32_t min, int32_t max,
+                   float cleanDuration) { m.RegisteObject(name, path, min, max, cleanDuration); }>(
+            "RegisteObject", {"name", "resourcePath", "min", "max", "cleanDuration"})
+        .method<[](ObjectPoolManager& m, const std::string& name, std::optional<LuaRef> self, std::optional<LuaRef> func) {
+            LuaCallback cb = callbackOf(self, func);
+            m.Instantiate(name, [cb](GameObject* instance) mutable {
+                if (cb.super.isValid() && cb.IsValid()) cb.Call(instance);
+                cb.Release();
+            });
+        }>("InstantiateLua", {"name", "self", "callback"})
+        .method<&ObjectPoolManager::InstantiateSync>("InstantiateSync", {"name"})
+        .method<&ObjectPoolManager::Release>("Release", {"name", "instanceObject"})
+        .method<&ObjectPoolManager::StartAutoClean>("StartAutoClean")
+        .method<&ObjectPoolManager::StopAutoClean>("StopAutoClean");
+}
+
 }  // namespace
 
 const LuaBindingSet& ResourcesLuaBindings() {
@@ -144,6 +168,7 @@ const LuaBindingSet& ResourcesLuaBindings() {
         addAssets(s);
         addResourceManager(s);
         addAtlasManager(s);
+        addObjectPoolManager(s);
         return s;
     }();
     return set;

@@ -1,0 +1,44 @@
+// The sample game's scripts (game/Lua), packed as the build packs them: a file of folder Dir/Sub
+// goes into lua_dir_sub.unity3d, the root files into lua.unity3d.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "framework/scripting/ScriptUtil.h"
+#include "tests/framework/scripting/ScriptingFixture.h"
+
+namespace bv::fw::test {
+namespace {
+
+class GameScriptsTest : public ScriptingTest {
+protected:
+    void PackGameScripts() {
+        const std::filesystem::path root = bv::test::SourceDir() / "game" / "Lua";
+        std::map<std::string, ScriptFiles> packages;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file() || e.path().extension() != ".lua") continue;
+            std::string dir = std::filesystem::relative(e.path().parent_path(), root).generic_string();
+            std::string package = "lua";
+            if (dir != ".") {
+                std::transform(dir.begin(), dir.end(), dir.begin(), [](unsigned char c) { return c == '/' ? '_' : std::tolower(c); });
+                package += "_" + dir;
+            }
+            packages[package + ".unity3d"][e.path().filename().string() + ".bytes"] = bv::test::ReadFile(e.path());
+        }
+        for (const auto& [name, files] : packages) WriteScriptPackage(name, files);
+    }
+};
+
+TEST_F(GameScriptsTest, MainStartsAndNetworkStartLogsItsCode) {
+    PackGameScripts();
+    ASSERT_TRUE(StartLua());
+    lua().StartMain();
+    ScriptUtil::CallMethod("Network", "Start", 111);
+    EXPECT_TRUE(log().contains(LogType::Error, "Brisvane 0.5.0: Main started"))
+        << testing::PrintToString(log().messages(LogType::Error));
+    EXPECT_TRUE(log().contains(LogType::Error, "Network.Start received 111"));
+}
+
+}  // namespace
+}  // namespace bv::fw::test
