@@ -111,19 +111,32 @@ Quaternion FieldReader::getRotation(const std::string& field, Quaternion fallbac
     return q.normalized();
 }
 
+std::shared_ptr<Object> FieldReader::resolve(const std::string& where, const std::string& path, const AssetType& type) {
+    if (path.empty()) return nullptr;
+    std::string error = "no resolver for '" + path + "'";
+    auto asset = m_Resolver ? m_Resolver->Resolve(path, type, &error) : nullptr;
+    if (!asset) Log::Error(m_Source + ": " + m_Path + "/" + where + ": " + error);
+    return asset;
+}
+
 std::shared_ptr<Object> FieldReader::getAsset(const std::string& field, const AssetType& type) {
     const auto* v = find(field);
     if (!v || v->is_null()) return nullptr;
     if (!v->is_string()) fail(field, "expected an asset path");
-    std::string path = v->get<std::string>();
-    if (path.empty()) return nullptr;
-    std::string error;
-    auto asset = m_Resolver ? m_Resolver->Resolve(path, type, &error) : nullptr;
-    if (!asset) {
-        if (!m_Resolver) error = "no resolver for '" + path + "'";
-        Log::Error(m_Source + ": " + m_Path + "/" + field + ": " + error);
+    return resolve(field, v->get<std::string>(), type);
+}
+
+std::vector<std::shared_ptr<Object>> FieldReader::getAssets(const std::string& field, const AssetType& type) {
+    std::vector<std::shared_ptr<Object>> out;
+    const auto* v = find(field);
+    if (!v || v->is_null()) return out;
+    if (!v->is_array()) fail(field, "expected an array of asset paths");
+    for (size_t i = 0; i < v->size(); ++i) {
+        const auto& item = (*v)[i];
+        if (!item.is_string()) fail(field + "/" + std::to_string(i), "expected an asset path");
+        out.push_back(resolve(field + "/" + std::to_string(i), item.get<std::string>(), type));
     }
-    return asset;
+    return out;
 }
 
 void FieldReader::finish() const {

@@ -59,6 +59,10 @@ public:
     std::shared_ptr<Object> getAsset(const std::string& field, const AssetType& type);
     template <class T>
     std::shared_ptr<T> getAsset(const std::string& field);
+    // An array of asset paths (animation frames, ...); an entry that cannot be found is null.
+    std::vector<std::shared_ptr<Object>> getAssets(const std::string& field, const AssetType& type);
+    template <class T>
+    std::vector<std::shared_ptr<T>> getAssets(const std::string& field);
 
     // Marks fields as handled elsewhere (the generic "type" and "enabled").
     void skip(const std::string& field) { m_Read.insert(field); }
@@ -69,6 +73,7 @@ public:
 
 private:
     const nlohmann::json* find(const std::string& field);
+    std::shared_ptr<Object> resolve(const std::string& where, const std::string& path, const AssetType& type);
     std::vector<float> numbers(const std::string& field, size_t minCount, size_t maxCount);
 
     std::string m_Source;
@@ -126,4 +131,11 @@ void RegisterCoreComponentTypes(ComponentRegistry& registry);
 template <class T>
 std::shared_ptr<T> bv::FieldReader::getAsset(const std::string& field) {
     return std::dynamic_pointer_cast<T>(getAsset(field, AssetType::Of<T>()));
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> bv::FieldReader::getAssets(const std::string& field) {
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& asset : getAssets(field, AssetType::Of<T>())) out.push_back(std::dynamic_pointer_cast<T>(asset));
+    return out;
 }

@@ -28,7 +28,8 @@ std::vector<uint8_t> CommonPackage() {
 
 std::vector<uint8_t> PanelPackage() {
     const std::string panel = R"({"root": {"name": "Login", "components": [
-        {"type": "Badge", "icon": "ResourcesDynamic/UI/Common/btn.png"}]}})";
+        {"type": "Badge", "icon": "ResourcesDynamic/UI/Common/btn.png",
+         "frames": ["ResourcesDynamic/UI/Common/btn.png", "ResourcesDynamic/UI/Common/gone.png"]}]}})";
     return BuildPackage({{"Login.prefab", "ObjectTemplate", panel, Compression::Zstd}});
 }
 
@@ -195,6 +196,11 @@ TEST_F(ServiceTest, TemplateReferencesResolveThroughLoadedPackages) {
     auto* badge = login->GetComponent<Badge>();
     ASSERT_TRUE(badge && badge->icon);
     EXPECT_EQ(badge->icon, service().LoadAsset<Sprite>(*common, "btn.png"));
+    ASSERT_EQ(badge->frames.size(), 2u);
+    EXPECT_EQ(badge->frames[0], badge->icon);
+    EXPECT_EQ(badge->frames[1], nullptr);
+    EXPECT_TRUE(log().contains(LogType::Error, "Login.prefab: /root/components/0/frames/1: package "
+                                               "resourcesdynamic_ui_common.unity3d has no Sprite 'gone.png'"));
 
     // Without the dependency the reference reads as null and says why.
     service().UnloadAllAssetBundles(false);

@@ -24,6 +24,7 @@ public:
     std::string label;
     Color tint{1, 1, 1, 1};
     std::shared_ptr<Sprite> icon;
+    std::vector<std::shared_ptr<Sprite>> frames;
     float speedAtAwake = -1.0f;
 };
 
@@ -36,6 +37,7 @@ inline void RegisterBadge(ComponentRegistry& registry) {
             b.label = f.getString("label", b.label);
             b.tint = f.getColor("tint", b.tint);
             b.icon = f.getAsset<Sprite>("icon");
+            b.frames = f.getAssets<Sprite>("frames");
         },
         [](Badge& d, const Badge& s) {
             d.speed = s.speed;
@@ -43,6 +45,7 @@ inline void RegisterBadge(ComponentRegistry& registry) {
             d.label = s.label;
             d.tint = s.tint;
             d.icon = s.icon;
+            d.frames = s.frames;
         });
 }
 
