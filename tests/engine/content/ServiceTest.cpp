@@ -212,6 +212,23 @@ TEST_F(ServiceTest, TemplateReferencesResolveThroughLoadedPackages) {
                                "Login.prefab: /root/components/0/icon: package resourcesdynamic_ui_common.unity3d"));
 }
 
+TEST_F(ServiceTest, UnloadingEverythingLeavesNothingAlive) {
+    size_t before = Object::LiveCount();
+    {
+        service().LoadFromStream(test::StreamOf(CommonPackage()), kCommon);
+        auto panels = service().LoadFromStream(test::StreamOf(PanelPackage()), "resourcesdynamic_ui_login.unity3d");
+        auto tpl = service().LoadAsset<ObjectTemplate>(*panels, "Login.prefab");
+        ASSERT_TRUE(tpl);
+        Object::DestroyImmediate(tpl->Instantiate());
+        auto pending = service().LoadAssetAsync(panels, "Login.prefab", AssetType::Of<ObjectTemplate>());
+        engine().step();
+        EXPECT_TRUE(pending->assetAs<ObjectTemplate>());
+    }
+    service().UnloadAllAssetBundles(true);
+    EXPECT_TRUE(service().GetAllLoadedAssetBundles().empty());
+    EXPECT_EQ(Object::LiveCount(), before);
+}
+
 TEST(AssetResolverTest, NamesPackagesAndSplitsPathsByTheResourceRule) {
     EXPECT_EQ(AssetResolver::PackageNameOf("ResourcesDynamic/ArtRes/Effects"), "resourcesdynamic_artres_effects.unity3d");
     EXPECT_EQ(AssetResolver::PackageNameOf("A/B/"), "a_b.unity3d");
