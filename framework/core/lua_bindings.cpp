@@ -320,6 +320,8 @@ void addDebugger(LuaBindingSet& set) {
 
 const LuaBindingSet& CoreLuaBindings() {
     static const LuaBindingSet set = [] {
+        // Base classes take their names from the sets that declare them: those are built first.
+        EngineTypeLuaBindings();
         LuaBindingSet s;
         addManager(s);
         addApp(s);

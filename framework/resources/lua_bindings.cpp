@@ -164,6 +164,8 @@ void addObjectPoolManager(LuaBindingSet& set) {
 
 const LuaBindingSet& ResourcesLuaBindings() {
     static const LuaBindingSet set = [] {
+        // Base classes take their names from the sets that declare them: those are built first.
+        CoreLuaBindings();
         LuaBindingSet s;
         addAssets(s);
         addResourceManager(s);

@@ -95,6 +95,8 @@ void installCallMethod(lua_State* L) {
 
 const LuaBindingSet& ScriptingLuaBindings() {
     static const LuaBindingSet set = [] {
+        // Base classes take their names from the sets that declare them: those are built first.
+        ResourcesLuaBindings();
         LuaBindingSet s;
         s.addClass<LuaManager>("LuaManager")
             .base<Manager>()

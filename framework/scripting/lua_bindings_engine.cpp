@@ -8,6 +8,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/lua/LuaClass.h"
+#include "engine/lua/LuaEngineBindings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -211,6 +212,8 @@ void addUi(LuaBindingSet& set) {
 
 const LuaBindingSet& EngineTypeLuaBindings() {
     static const LuaBindingSet set = [] {
+        // Base classes take their names from the sets that declare them: those are built first.
+        EngineLuaBindings();
         LuaBindingSet s;
         addSceneObjects(s);
         addTransforms(s);

@@ -26,6 +26,8 @@ namespace bv::fw {
 
 const LuaBindingSet& UiLuaBindings() {
     static const LuaBindingSet set = [] {
+        // Base classes take their names from the sets that declare them: those are built first.
+        CoreLuaBindings();
         LuaBindingSet s;
         s.addEnum<Localization::LanguageType>("Languages of the text tables (Localization.LanguageType).");
         KeepStaticMembers(s.addClass<Localization>("Localization"))

@@ -2,6 +2,7 @@
 // root script package. A failed assert fails the test with its traceback.
 #include <gtest/gtest.h>
 
+#include "framework/resources/ObjectPoolManager.h"
 #include "tests/framework/scripting/ScriptingFixture.h"
 
 namespace bv::fw::test {
@@ -12,9 +13,17 @@ protected:
     void SetUp() override {
         ScriptingTest::SetUp();
         WriteTestScriptsPackage();
-        WriteScriptPackage("resourcesdynamic_config.unity3d", {{"hello.txt", "hello from a package"}});
+        WriteConfigPackage();
         WriteScriptPackage("resourcesdynamic_more.unity3d", {{"more.txt", "preloaded"}});
         ASSERT_TRUE(StartLua());
+        App::Instance().AddManager<ObjectPoolManager>("ObjectPoolManager");
+    }
+    void WriteConfigPackage() {
+        auto bytes = BuildPackage({{"hello.txt", "TextAsset", "hello from a package"},
+                                   {"gray.mat", "Material", R"({"shader": "UI/Gray"})"},
+                                   {"Thing.prefab", "ObjectTemplate", R"({"type": "ObjectTemplate", "root": {"name": "Thing"}})"}});
+        bv::test::WriteFile(m_Dir / "resourcesdynamic_config.unity3d", std::string(bytes.begin(), bytes.end()));
+        m_Packages.push_back("resourcesdynamic_config.unity3d");
     }
     std::string RunScript(const std::string& file) {
         std::string error;
@@ -44,6 +53,10 @@ TEST_F(ScriptExportsTest, ResourceOperationsCallBackIntoTheScript) {
     EXPECT_EQ(Run("p = table.concat(progress, ';')"), "");
     EXPECT_EQ(Global("p"), "1/1 resourcesdynamic_more.unity3d");
     EXPECT_TRUE(App::resourceManager()->IsBackgroundDownloadFinish());
+    engine().runFrames(10);
+    EXPECT_EQ(Run("l = table.concat(loaded, ';') i = table.concat(instances, ';')"), "");
+    EXPECT_EQ(Global("l"), "owner:gray.mat;missing:nil;prefab:Thing");
+    EXPECT_EQ(Global("i"), "owner:thing");
 }
 
 }  // namespace

@@ -15,3 +15,28 @@ rm:LoadAssetBundlePrev("resourcesdynamic_more*", function(i, n, name) progress[#
 fails(function() rm:LoadPrefabLua("ResourcesDynamic/Config/x.prefab", 5, function() end) end, "table or nil")
 rm.IsBackgroundDownloadFinish = true
 assert(rm.IsBackgroundDownloadFinish, "IsBackgroundDownloadFinish")
+
+-- Asynchronous loads: func(self, asset) only when both are given; a missing asset arrives as nil.
+loaded = {}
+local Owner = { tag = "owner" }
+rm:LoadMaterialLua("ResourcesDynamic/Config/gray.mat", Owner, function(self, mat) loaded[#loaded + 1] = self.tag .. ":" .. mat.name end)
+rm:LoadMaterialLua("ResourcesDynamic/Config/gray.mat", nil, function() loaded[#loaded + 1] = "called without a table" end)
+rm:LoadMaterialLua("ResourcesDynamic/Config/nothere.mat", Owner, function(self, mat) loaded[#loaded + 1] = "missing:" .. tostring(mat) end)
+rm:LoadPrefabLua("ResourcesDynamic/Config/Thing.prefab", Owner, function(self, prefab)
+    local go = prefab:Instantiate(nil)
+    loaded[#loaded + 1] = "prefab:" .. go.name
+    Object.DestroyImmediate(go)
+end)
+
+-- Pools hand instances to scripts through InstantiateLua.
+instances = {}
+local pool = App.ObjectPoolManager
+FrameTask.Start(function()
+    pool:InitObjectPool()
+    pool:RegisteObject("thing", "ResourcesDynamic/Config/Thing.prefab", 0, 5, 0)
+    FrameTask.WaitUntil(function() return pool:ReadyInstantiate("thing") end)
+    pool:InstantiateLua("thing", Owner, function(self, go)
+        instances[#instances + 1] = self.tag .. ":" .. go.name
+        pool:Release("thing", go)
+    end)
+end)

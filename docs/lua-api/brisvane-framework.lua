@@ -1,0 +1,830 @@
+---@meta
+-- Lua API of the Brisvane native layer, generated from the binding lists; do not edit.
+
+---A scene object: a named node with a transform and components.
+---@class GameObject : Object
+---@field transform any read-only
+---@field activeSelf boolean read-only
+---@field activeInHierarchy boolean read-only
+---@field layer integer
+---@field tag string
+GameObject = {}
+
+---@param name string?
+---@return GameObject
+function GameObject.New(name) end
+
+---@param nameOrPath string
+---@return GameObject
+function GameObject.Find(nameOrPath) end
+
+---@param value boolean
+function GameObject:SetActive(value) end
+
+---@param type string
+function GameObject:GetComponent(type) end
+
+---@class Component : Object
+---@field gameObject GameObject read-only
+---@field transform any read-only
+Component = {}
+
+---@param type string
+---@return Component
+function Component:GetComponent(type) end
+
+---@class Behaviour : Component
+---@field enabled boolean
+---@field isActiveAndEnabled boolean read-only
+Behaviour = {}
+
+---@class Transform : Component
+---@field localPosition Vector3
+---@field localRotation Quaternion
+---@field localEulerAngles Vector3
+---@field localScale Vector3
+---@field position Vector3
+---@field rotation Quaternion
+---@field eulerAngles Vector3
+---@field lossyScale Vector3 read-only
+---@field parent Transform
+---@field childCount integer read-only
+---@field root Transform read-only
+Transform = {}
+
+---@param parent Transform
+---@param worldPositionStays boolean?
+---@return boolean
+function Transform:SetParent(parent, worldPositionStays) end
+
+---@param index integer
+---@return Transform
+function Transform:GetChild(index) end
+
+---@param path string
+---@return Transform
+function Transform:Find(path) end
+
+---@return integer
+function Transform:GetSiblingIndex() end
+
+---@param index integer
+function Transform:SetSiblingIndex(index) end
+
+function Transform:SetAsFirstSibling() end
+
+function Transform:SetAsLastSibling() end
+
+---@param parent any
+---@return boolean
+function Transform:IsChildOf(parent) end
+
+function Transform:DetachChildren() end
+
+---@param point Vector3
+---@return Vector3
+function Transform:TransformPoint(point) end
+
+---@param point Vector3
+---@return Vector3
+function Transform:InverseTransformPoint(point) end
+
+---@param delta Vector3
+---@param worldSpace boolean?
+function Transform:Translate(delta, worldSpace) end
+
+---@param eulerAngles Vector3
+---@param worldSpace boolean?
+function Transform:Rotate(eulerAngles, worldSpace) end
+
+---@param target Vector3
+function Transform:LookAt(target) end
+
+---@class RectTransform : Transform
+---@field anchorMin Vector2
+---@field anchorMax Vector2
+---@field pivot Vector2
+---@field anchoredPosition Vector2
+---@field anchoredPosition3D Vector3
+---@field sizeDelta Vector2
+---@field offsetMin Vector2
+---@field offsetMax Vector2
+---@field rect Rect read-only
+RectTransform = {}
+
+---@param axis integer
+---@param size number
+function RectTransform:SetSizeWithCurrentAnchors(axis, size) end
+
+---@class Time
+---@field deltaTime number static; read-only
+---@field unscaledDeltaTime number static; read-only
+---@field smoothDeltaTime number static; read-only
+---@field time number static; read-only
+---@field unscaledTime number static; read-only
+---@field realtimeSinceStartup number static; read-only
+---@field timeSinceLevelLoad number static; read-only
+---@field fixedDeltaTime number static
+---@field timeScale number static
+---@field frameCount integer static; read-only
+Time = {}
+
+---@class Screen
+---@field width integer static; read-only
+---@field height integer static; read-only
+---@field dpi number static; read-only
+---@field sleepTimeout integer static
+Screen = {}
+
+---@param width integer
+---@param height integer
+function Screen.SetResolution(width, height) end
+
+---@class Application
+---@field dataPath string static; read-only
+---@field persistentDataPath string static; read-only
+---@field streamingAssetsPath string static; read-only
+---@field platform string static; read-only
+---@field isMobilePlatform boolean static; read-only
+---@field isEditor boolean static; read-only
+---@field isPlaying boolean static; read-only
+---@field targetFrameRate integer static
+Application = {}
+
+---@param exitCode integer?
+function Application.Quit(exitCode) end
+
+---@class PlayerPrefs
+PlayerPrefs = {}
+
+---@param key string
+---@param value string
+function PlayerPrefs.SetString(key, value) end
+
+---@param key string
+---@param value integer
+function PlayerPrefs.SetInt(key, value) end
+
+---@param key string
+---@param value number
+function PlayerPrefs.SetFloat(key, value) end
+
+---@param key string
+---@param defaultValue string?
+---@return string
+function PlayerPrefs.GetString(key, defaultValue) end
+
+---@param key string
+---@param defaultValue integer?
+---@return integer
+function PlayerPrefs.GetInt(key, defaultValue) end
+
+---@param key string
+---@param defaultValue number?
+---@return number
+function PlayerPrefs.GetFloat(key, defaultValue) end
+
+---@param key string
+---@return boolean
+function PlayerPrefs.HasKey(key) end
+
+---@param key string
+function PlayerPrefs.DeleteKey(key) end
+
+function PlayerPrefs.DeleteAll() end
+
+---@return boolean
+function PlayerPrefs.Save() end
+
+---@class Canvas : Behaviour
+---@field renderMode integer
+---@field sortingOrder integer
+---@field overrideSorting boolean
+---@field sortingLayerName string
+---@field scaleFactor number
+---@field planeDistance number
+---@field isRootCanvas boolean read-only
+---@field rootCanvas Canvas read-only
+Canvas = {}
+
+---@class Graphic : Behaviour
+---@field color Color
+---@field raycastTarget boolean
+---@field canvas Canvas read-only
+---@field rectTransform RectTransform read-only
+Graphic = {}
+
+function Graphic:SetAllDirty() end
+
+---@class Image : Graphic
+---@field fillAmount number
+---@field fillClockwise boolean
+---@field fillOrigin integer
+---@field preserveAspect boolean
+---@field type integer
+Image = {}
+
+function Image:SetNativeSize() end
+
+---@class Text : Graphic
+---@field text string
+---@field font string
+---@field fontSize integer
+---@field supportRichText boolean
+---@field lineSpacing number
+---@field preferredWidth number read-only
+---@field preferredHeight number read-only
+Text = {}
+
+---@class Selectable : Behaviour
+---@field interactable boolean
+Selectable = {}
+
+---@return boolean
+function Selectable:IsInteractable() end
+
+---@class Slider : Selectable
+---@field minValue number
+---@field maxValue number
+---@field wholeNumbers boolean
+---@field value number
+---@field normalizedValue number
+Slider = {}
+
+---@param value number
+function Slider:SetValueWithoutNotify(value) end
+
+---@class Manager : Behaviour
+---@field Ready boolean read-only
+Manager = {}
+
+---The registry of the long-lived managers; App.<Name> is the manager registered under Name.
+---@class App
+---@field Instance App static; read-only
+---@field reportPath string static
+---@field LuaManager Manager static; read-only
+---@field ObjectPoolManager Manager static; read-only
+---@field ResourceManager Manager static; read-only
+---@field UIManager Manager static; read-only
+---@field SceneManager Manager static; read-only
+---@field ThreadManager Manager static; read-only
+---@field NetworkManager Manager static; read-only
+---@field UpdateManager Manager static; read-only
+---@field AtlasManager Manager static; read-only
+---@field SoundManager Manager static; read-only
+---@field NEffectManager Manager static; read-only
+---@field AnalyticsManager Manager static; read-only
+---@field HelpshiftManager Manager static; read-only
+---@field JPushManager Manager static; read-only
+---@field AuthManager Manager static; read-only
+---@field SocialManager Manager static; read-only
+App = {}
+
+---@param typeName string
+---@param obj Object
+function App:AddManager(typeName, obj) end
+
+---@param typeName string
+---@return Manager
+function App:GetManager(typeName) end
+
+---@param typeName string
+function App:RemoveManager(typeName) end
+
+---@return boolean
+function App:IsAllManagerReady() end
+
+---Build constants and run-time switches.
+---@class AppConst
+---@field Version string
+---@field BundleVersion integer
+---@field HomePageUrl string static; read-only
+---@field DynamicLinkPrefix string static; read-only
+---@field AppsFlyerDevKey string static; read-only
+---@field AppsFlyerAppID string static; read-only
+---@field AppsFlyerInviteOneLinkID string static; read-only
+---@field AccountType_Test integer
+---@field AccountType_Firebase integer
+---@field GoogleOAuthClientId string static; read-only
+---@field AppName string
+---@field LuaTempDir string
+---@field ExtName string
+---@field AssetDir string
+---@field DynamicDir string
+---@field UIBaseDir string
+---@field LanguageDir string
+---@field AppStartInviteCodeKey string
+---@field UpdatedDir string
+---@field IndexFileName string
+---@field TempIndexFileName string
+---@field AtlasRoot string
+---@field SoundsRoot string
+---@field EffectsRoot string
+---@field EffectPackRoot string
+---@field TweenPackRoot string
+---@field EffectConfigFile string
+---@field ShaderRoot string
+---@field UIMaterialRoot string
+---@field InGameScene string
+---@field DebugAppId string static; read-only
+---@field GlobalAppId string static; read-only
+---@field DebugUpdateServer string static; read-only
+---@field GlobalUpdateServer string static; read-only
+---@field LuaGameUIRoot string
+---@field StartStep_Update integer
+---@field StartStep_Unpack integer
+---@field StartStep_Load integer
+---@field ExitCode_FileIndexError integer
+---@field BundleMode boolean static
+---@field LocalBundleMode boolean static
+---@field LuaByteMode boolean static
+---@field UseDynamicAtlas boolean static
+---@field LoginMode boolean static
+---@field Guide boolean static
+---@field LandScapeMode boolean static
+---@field ShowBeAttackText boolean static
+---@field LocalServer boolean static
+---@field EnableExitBattle boolean static
+---@field LuaDebugEnable boolean static
+---@field EncryptMode BundleEncryptMode static
+---@field AuthType AuthTypeEnum static
+---@field TestInviteCode string? static
+---@field UpdateServer string static
+---@field IsDebug boolean static
+---@field Platform string static
+---@field IsEditor boolean static
+---@field UpdateProgress number static; read-only
+---@field UnpackProgress number static; read-only
+---@field UpdateSpeed number static; read-only
+---@field ChangeTipDeltaTime number static; read-only
+---@field InitTipKey string static; read-only
+---@field TipCount integer static
+---@field VersionCode integer static; read-only
+---@field CurrentBundleVersion integer static; read-only
+---@field FrameworkRoot string static; read-only
+AppConst = {}
+
+---@return AuthTypeEnum
+function AppConst.GetAuthType() end
+
+---Shared helpers: paths, hashing, time stamps, numbers and bits, text, scene objects.
+---@class Util
+---@field DataPath string static; read-only
+---@field UpdatePath string static; read-only
+---@field UpdatePathWWW string static; read-only
+---@field ScreenshotPath string static; read-only
+---@field luaPaths string[] static; read-only
+---@field NetAvailable boolean static; read-only
+---@field IsWifi boolean static; read-only
+Util = {}
+
+---@return string
+function Util.AppContentPath() end
+
+---@return string
+function Util.AppContentPathWWW() end
+
+---@return string
+function Util.GetDataPathWWW() end
+
+---@param file string
+---@return string
+function Util.GetFileBundleName(file) end
+
+---@param s string
+---@return string
+function Util.md5(s) end
+
+---@param path string
+---@return string
+function Util.md5file(path) end
+
+---@param uid string
+---@return string
+function Util.Uid(uid) end
+
+---@return integer
+function Util.GetTime() end
+
+---@param date string
+---@return integer
+---@overload fun(year: integer, month: integer, day: integer, hours: integer, minutes: integer, seconds: integer, timeZone: number): integer
+function Util.GetTimestampOf(date) end
+
+---@param timestamp integer
+---@param timeZone number
+---@return integer
+function Util.GetTheDayLeftSeconds(timestamp, timeZone) end
+
+---@param start integer
+---@param end integer
+---@return integer
+function Util.DaysBetween(start, end) end
+
+---@param o number
+---@return integer
+---@overload fun(o: string): integer
+function Util.Int(o) end
+
+---@param o number
+---@return integer
+---@overload fun(o: string): integer
+function Util.Long(o) end
+
+---@param o number
+---@return number
+---@overload fun(o: string): number
+function Util.Float(o) end
+
+---@param a integer
+---@param b integer
+---@return integer
+function Util.BitAnd(a, b) end
+
+---@param a integer
+---@param b integer
+---@return integer
+function Util.BitOr(a, b) end
+
+---@param a integer
+---@param b integer
+---@return integer
+function Util.BitXor(a, b) end
+
+---@param a integer
+---@return integer
+function Util.BitNot(a) end
+
+---@param a integer
+---@param b integer
+---@return boolean
+function Util.BitTest(a, b) end
+
+---@param a integer
+---@param index integer
+---@return boolean
+function Util.CheckBitIndex(a, index) end
+
+---@param a integer
+---@param index integer
+---@return integer
+function Util.SetBitIndex(a, index) end
+
+---@param text string
+---@return string
+function Util.Base64Encode(text) end
+
+---@param base64 string
+---@return string
+function Util.Base64Decode(base64) end
+
+---@param text string
+---@return string
+function Util.UrlEncode(text) end
+
+---@param text string
+---@return string
+function Util.UrlDecode(text) end
+
+---@param arg1 string
+---@return table<string, string>
+function Util.GetUrlQueryParams(arg1) end
+
+---@param path string
+---@param contents string
+function Util.WriteText(path, contents) end
+
+---@param path string
+---@return string
+function Util.GetFileText(path) end
+
+---@param code string
+---@return Color
+function Util.GetColorFromHtmlCode(code) end
+
+---@param color Color
+---@return string
+function Util.GetColorHtmlCodeFromColor(color) end
+
+---@return string
+function Util.GetPlatform() end
+
+---@return string
+function Util.GetChannel() end
+
+---@return integer
+function Util.CheckEnvironment() end
+
+---@return integer
+function Util.CheckRuntimeFile() end
+
+---@param obj GameObject
+---@param path string
+---@return GameObject
+function Util.Child(obj, path) end
+
+---@param obj GameObject
+---@param path string
+---@return GameObject
+function Util.Peer(obj, path) end
+
+---@param transform Transform
+function Util.ClearChild(transform) end
+
+---@param parent Transform
+---@param name string
+---@return GameObject
+function Util.FindChild(parent, name) end
+
+---@param obj GameObject
+---@param name string
+---@return GameObject
+function Util.FindChildRecursively(obj, name) end
+
+---@param obj GameObject
+---@param name string
+---@return GameObject
+function Util.GetSceneObjectByName(obj, name) end
+
+---@param arg1 Object?
+---@return boolean
+function Util.IsNull(arg1) end
+
+---@param dir Vector3
+---@return Quaternion
+function Util.GetQuaternion(dir) end
+
+---@param rt RectTransform
+---@return Vector2
+function Util.GetRectTransformSize(rt) end
+
+---@param rt RectTransform
+---@param size Vector2
+function Util.SetRectTransformSize(rt, size) end
+
+---Logging: only LogError writes (with the time of day).
+---@class Debugger
+Debugger = {}
+
+---@param arg1 any
+function Debugger.LogDebug(arg1) end
+
+---@param arg1 any
+function Debugger.LogWarning(arg1) end
+
+---@param arg1 any
+function Debugger.LogError(arg1) end
+
+---Test or production environment (AppConst.AuthTypeEnum).
+---@enum AuthTypeEnum
+AuthTypeEnum = {
+    Test = 0,
+    Global = 1,
+}
+
+---What is enciphered (AppConst.BundleEncryptMode).
+---@enum BundleEncryptMode
+BundleEncryptMode = {
+    None = 0,
+    EncryptLua = 1,
+    EncryptAll = 2,
+}
+
+---@type AuthTypeEnum
+AppConst.AuthTypeEnum = AuthTypeEnum
+---@type BundleEncryptMode
+AppConst.BundleEncryptMode = BundleEncryptMode
+
+---@class TextAsset : Object
+---@field text string read-only
+---@field bytes ByteArray read-only
+TextAsset = {}
+
+---A loaded object template (prefab); Instantiate makes a scene object of it.
+---@class ObjectTemplate : Object
+ObjectTemplate = {}
+
+---@param parent Transform
+---@return GameObject
+function ObjectTemplate:Instantiate(parent) end
+
+---@class Material : Object
+Material = {}
+
+---@class Shader : Object
+Shader = {}
+
+---@class Texture2D : Object
+---@field width integer read-only
+---@field height integer read-only
+Texture2D = {}
+
+---@class Sprite : Object
+---@field rect Rect read-only
+---@field texture Texture2D read-only
+Sprite = {}
+
+---@class ResourceManager : Manager
+---@field IsBackgroundDownloadFinish boolean
+ResourceManager = {}
+
+---@param manifestName string
+---@param initOK any?
+function ResourceManager:Init(manifestName, initOK) end
+
+---@return string[]
+function ResourceManager:GetAllAssetBundleList() end
+
+---@param abName string
+---@return string
+function ResourceManager:GetBundleHash(abName) end
+
+---@param assetPath string
+---@param self any?
+---@param func any?
+function ResourceManager:LoadPrefabLua(assetPath, self, func) end
+
+---@param assetPath string
+---@param self any?
+---@param func any?
+function ResourceManager:LoadMaterialLua(assetPath, self, func) end
+
+---@param assetPath string
+---@return ObjectTemplate
+function ResourceManager:LoadPrefabSyncLua(assetPath) end
+
+---@param assetPath string
+---@return Material
+function ResourceManager:LoadMaterialSyncLua(assetPath) end
+
+---@param assetPath string
+---@return Texture2D
+function ResourceManager:LoadTextureSyncLua(assetPath) end
+
+---@param assetPath string
+---@return Shader
+function ResourceManager:LoadShaderSyncLua(assetPath) end
+
+---@param assetPath string
+---@return ByteArray?
+function ResourceManager:LoadBytesSyncLua(assetPath) end
+
+---@param assetPath string
+---@return string?
+function ResourceManager:LoadStringSyncLua(assetPath) end
+
+---The names matching the pattern, appended to a copy of needLoadAbs (returned).
+---@param abNameMatch string
+---@param needLoadAbs string[]?
+---@return string[]
+function ResourceManager:GetNeedLoadAbs(abNameMatch, needLoadAbs) end
+
+---@param abNameMatch string
+---@param call any?
+function ResourceManager:LoadAssetBundlePrev(abNameMatch, call) end
+
+---@param assetName string
+---@param isThorough boolean?
+function ResourceManager:UnloadAsset(assetName, isThorough) end
+
+---@param assetName string
+---@param isThorough boolean?
+function ResourceManager:UnloadAssetBundle(assetName, isThorough) end
+
+function ResourceManager:UnloadCleanAssetBundle() end
+
+---@class AtlasManager : Manager
+AtlasManager = {}
+
+---@param atlasName string
+---@param spriteName string
+---@return Sprite
+function AtlasManager:GetSprite(atlasName, spriteName) end
+
+---@param atlasName string
+---@param spriteName string
+---@return Texture2D
+function AtlasManager:GetTexture(atlasName, spriteName) end
+
+---@class ObjectPoolManager : Manager
+ObjectPoolManager = {}
+
+function ObjectPoolManager:InitObjectPool() end
+
+function ObjectPoolManager:ReleaseObjectPool() end
+
+---@param name string
+---@return boolean
+function ObjectPoolManager:HasRegisted(name) end
+
+---@param name string
+---@return boolean
+function ObjectPoolManager:ReadyInstantiate(name) end
+
+---@param name string
+---@param resourcePath string
+---@param min integer
+---@param max integer
+---@param cleanDuration number
+function ObjectPoolManager:RegisteObject(name, resourcePath, min, max, cleanDuration) end
+
+---@param name string
+---@param self any?
+---@param callback any?
+function ObjectPoolManager:InstantiateLua(name, self, callback) end
+
+---@param name string
+---@return GameObject
+function ObjectPoolManager:InstantiateSync(name) end
+
+---@param name string
+---@param instanceObject GameObject
+function ObjectPoolManager:Release(name, instanceObject) end
+
+function ObjectPoolManager:StartAutoClean() end
+
+function ObjectPoolManager:StopAutoClean() end
+
+---The text table of the chosen language.
+---@class Localization
+---@field language string static
+---@field knownLanguages string[] static; read-only
+Localization = {}
+
+---@param key string
+---@param defaultText string?
+---@return string
+function Localization.Get(key, defaultText) end
+
+---@param key string
+---@return string
+---@overload fun(key: string, parameters: string[]): string
+function Localization.Format(key) end
+
+---@param key string
+---@return boolean
+function Localization.Exists(key) end
+
+---@param lan string
+function Localization.SwitchLanguage(lan) end
+
+---@param type LanguageType
+---@return string?
+function Localization.GetLanguageName(type) end
+
+---@return string
+function Localization.GetCurrentLanguageCode() end
+
+---@return LanguageType
+function Localization.GetCurrentLanguageType() end
+
+---@return string
+function Localization.GetDefaultlanguage() end
+
+---@return boolean
+function Localization.IsChineseSimple() end
+
+---Languages of the text tables (Localization.LanguageType).
+---@enum LanguageType
+LanguageType = {
+    ChineseSimplified = 0,
+    ChineseTraditional = 1,
+    English = 2,
+    Indonesian = 3,
+}
+
+---The Lua host (App.LuaManager).
+---@class LuaManager : Manager
+LuaManager = {}
+
+---@param filename string
+---@return boolean
+function LuaManager:DoFile(filename) end
+
+function LuaManager:LuaGC() end
+
+---Calls a global function by dotted name with at most five arguments; its first result.
+---@param arg1 string
+---@param arg2 any...
+---@return any
+function LuaManager:CallFunction(arg1, arg2) end
+
+---CallHandleFunction(handle, name, ...) with at most three arguments of the object's own.
+---@param arg1 integer
+---@param arg2 string
+---@param arg3 any...
+---@return any
+function LuaManager:CallObjectFunction(arg1, arg2, arg3) end
+
+---InitializeClassHandle(className, ...): the new script object's handle, 0 when none.
+---@param arg1 string
+---@param arg2 any...
+---@return integer
+function LuaManager:InitializeLuaObject(arg1, arg2) end
+
+---Calls module.func(...) through the Lua host (at most five arguments); returns nothing.
+---@param module string
+---@param func string
+---@param ... any
+function Util.CallMethod(module, func, ...) end
+
