@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/AsyncOperation.h"
@@ -38,10 +39,30 @@ struct WaitSeconds {
 struct WaitSecondsRealtime {
     float seconds = 0;
 };
+// NOTE: g++ 12 destroys the temporaries of a co_await operand twice (the closure of a lambda
+// written inside it included). The short form `co_await WaitUntil{[&] {...}}` therefore takes only
+// predicates that survive that: captures by reference, pointers, scalars (trivially copyable, at
+// most two pointers, so the std::function keeps them inline). A predicate that owns something
+// goes into a named awaitable first: `WaitWhile w(Named, [this, name] {...}); co_await std::move(w);`
+struct NamedWait {};
+inline constexpr NamedWait Named{};
+
+template <class F>
+concept SafeInCoAwait = std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> &&
+                        sizeof(F) <= 2 * sizeof(void*);
+
 struct WaitUntil {
+    template <class F>
+        requires SafeInCoAwait<F>
+    WaitUntil(F f) : predicate(f) {}
+    WaitUntil(NamedWait, std::function<bool()> f) : predicate(std::move(f)) {}
     std::function<bool()> predicate;
 };
 struct WaitWhile {
+    template <class F>
+        requires SafeInCoAwait<F>
+    WaitWhile(F f) : predicate(f) {}
+    WaitWhile(NamedWait, std::function<bool()> f) : predicate(std::move(f)) {}
     std::function<bool()> predicate;
 };
 

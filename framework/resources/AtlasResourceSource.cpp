@@ -33,7 +33,7 @@ bool PackageKeyOf(const std::string& path, std::string& key) {
 // boot waits for every atlas to answer, so a dropped request answers null here.
 Task AnswerWhenDropped(ResourceManager* rm, std::shared_ptr<PendingAtlas> pending) {
     // NOTE: a named awaitable; g++ 12 destroys a braced temporary with a lambda inside co_await twice.
-    WaitWhile stillLoading{[rm, pending] { return !pending->answered && rm->HasLoadRequest(pending->package); }};
+    WaitWhile stillLoading(Named, [rm, pending] { return !pending->answered && rm->HasLoadRequest(pending->package); });
     co_await std::move(stillLoading);
     pending->Answer(nullptr);
 }

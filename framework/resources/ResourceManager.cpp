@@ -505,7 +505,8 @@ Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, Load
     for (const auto& name : names) {
         if (m_LoadRequests.count(name)) {
             // Another task is loading it; its requests are not this preload's to serve.
-            co_await WaitWhile{[this, name] { return m_LoadRequests.count(name) != 0; }};
+            WaitWhile loading(Named, [this, name] { return m_LoadRequests.count(name) != 0; });
+            co_await std::move(loading);
             continue;
         }
         if (GetLoadedAssetBundle(name)) continue;
