@@ -71,6 +71,22 @@ TEST_F(LuaManagerTest, MissingMainIsLoggedAndNothingBreaks) {
     EXPECT_TRUE(log().contains(LogType::Error, "Main does not exist"));
 }
 
+TEST_F(LuaManagerTest, AMainThatDoesNotCompileIsLoggedAndMainIsNotCalled) {
+    WriteScriptPackage("lua.unity3d", {{"Main.lua.bytes", "function Main() called = true end\nthis is not lua"}});
+    ASSERT_TRUE(StartLua());
+    lua().StartMain();
+    EXPECT_EQ(Global("called"), "nil");
+    EXPECT_TRUE(log().contains(LogType::Error, "Main.lua:2"));
+}
+
+TEST_F(LuaManagerTest, RemovingTheManagerClosesTheVm) {
+    ASSERT_TRUE(StartWithProbes());
+    App::Instance().RemoveManager("LuaManager");
+    engine().step();
+    EXPECT_EQ(App::luaManager(), nullptr);
+    EXPECT_EQ(GameObject::Find("Global")->GetComponent<LuaLooper>(), nullptr);
+}
+
 struct PackageCase {
     const char* fileName;
     const char* registeredAs;  // nullptr: not a script package

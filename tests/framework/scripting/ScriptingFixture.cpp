@@ -32,7 +32,10 @@ void ScriptingTest::TearDown() {
     App::Reset();
     AppConst::ResetToDefaults();
     ClearCipherKeys();
+    size_t before = liveBefore();
     EngineTest::TearDown();
+    // The VM, its callbacks and the packages it read must all let go of their objects.
+    EXPECT_EQ(Object::LiveCount(), before) << "engine objects left alive";
 }
 
 void ScriptingTest::WriteScriptPackage(const std::string& fileName, const ScriptFiles& files, bool cipher) {

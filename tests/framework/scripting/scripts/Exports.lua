@@ -61,7 +61,9 @@ assert(go:GetComponent("Transform") == go.transform, "GetComponent by name")
 assert(Time.frameCount >= 0 and Screen.width > 0 and type(Application.platform) == "string", "Time, Screen, Application")
 
 -- A destroyed object: a clear error, and IsNull says so.
+local childTransform = child.transform
 Object.DestroyImmediate(child)
+fails(function() Util.ClearChild(childTransform) end, "destroyed")
 assert(Util.IsNull(child) and child:IsNull(), "IsNull on destroyed")
 fails(function() child:SetActive(true) end, "destroyed")
 fails(function() return child.transform end, "destroyed")
