@@ -793,6 +793,31 @@ LanguageType = {
     Indonesian = 3,
 }
 
+---@class UpdateManager : Manager
+---@field IsCompleted boolean read-only
+UpdateManager = {}
+
+---@return integer
+function UpdateManager:CurBundleVersion() end
+
+---@param name string
+---@return boolean
+function UpdateManager:IsUpdatedAsset(name) end
+
+---@param name string
+---@return string?
+function UpdateManager:GetAssetHash(name) end
+
+---@return string[]?
+function UpdateManager:GetAllLuaAbNames() end
+
+---@param filename string
+---@return string
+function UpdateManager:GetDownloadUrl(filename) end
+
+---@return boolean
+function UpdateManager:IsUpdating() end
+
 ---The Lua host (App.LuaManager).
 ---@class LuaManager : Manager
 LuaManager = {}

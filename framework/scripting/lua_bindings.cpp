@@ -122,7 +122,7 @@ const LuaBindingSet& ScriptingLuaBindings() {
 
 std::vector<const LuaBindingSet*> AllLuaBindings() {
     return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &CoreLuaBindings(),
-            &ResourcesLuaBindings(), &UiLuaBindings(),         &ScriptingLuaBindings()};
+            &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings()};
 }
 
 }  // namespace bv::fw

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string text = bv::LuaApiAnnotations({&bv::fw::EngineTypeLuaBindings(), &bv::fw::CoreLuaBindings(),
-                                              &bv::fw::ResourcesLuaBindings(), &bv::fw::UiLuaBindings(),
+                                              &bv::fw::ResourcesLuaBindings(), &bv::fw::UiLuaBindings(), &bv::fw::UpdateLuaBindings(),
                                               &bv::fw::ScriptingLuaBindings()});
     std::ifstream old(argv[1], std::ios::binary);
     std::ostringstream current;

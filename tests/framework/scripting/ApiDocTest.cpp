@@ -11,7 +11,7 @@ namespace {
 
 TEST(FrameworkApiDoc, CommittedFileMatchesTheBindings) {
     std::string now = LuaApiAnnotations({&EngineTypeLuaBindings(), &CoreLuaBindings(), &ResourcesLuaBindings(),
-                                         &UiLuaBindings(), &ScriptingLuaBindings()});
+                                         &UiLuaBindings(), &UpdateLuaBindings(), &ScriptingLuaBindings()});
     std::string committed = bv::test::ReadFile(bv::test::SourceDir() / "docs" / "lua-api" / "brisvane-framework.lua");
     EXPECT_TRUE(committed == now) << "docs/lua-api/brisvane-framework.lua is stale";
     for (const char* cls : {"---@class App", "---@class AppConst", "---@class LuaManager", "---@class ResourceManager",
