@@ -1,5 +1,7 @@
 #include "apps/brisvane/Player.h"
 
+#include "apps/brisvane/BootRunner.h"
+
 #include <stdlib.h>
 
 #include <cmath>
@@ -120,7 +122,8 @@ bool Player::Prepare() {
         Log::AddSink(m_LogFile);
     }
 
-    fw::BuildSettings settings;
+    m_Settings = std::make_unique<fw::BuildSettings>();
+    fw::BuildSettings& settings = *m_Settings;
     if (!LoadSettings(settings)) return false;
     try {
         if (m_Options.dataRoot.empty()) m_Options.dataRoot = FreshDataRoot();
@@ -143,8 +146,6 @@ bool Player::Prepare() {
     options.screenHeight = m_Options.screenHeight;
     m_Engine = std::make_unique<Engine>(options);
     m_Engine->targetFrameRate = 30;
-    std::printf("brisvane run: app %s, data root %s, update server %s, bundle mode %s\n", m_Options.appPackage.c_str(),
-                m_Options.dataRoot.c_str(), AppConst::UpdateServer.c_str(), AppConst::BundleMode ? "on" : "off");
     return true;
 }
 
@@ -181,6 +182,18 @@ bool Player::ShouldStop() const {
 
 int Player::Run() {
     if (!Prepare()) return kCannotStart;
+    if (!m_Options.updateOnly && BootRunner::HasStartScene(m_Options.appPackage, m_Options.scene)) {
+        std::printf("brisvane run: app %s, data root %s, start scene %s\n", m_Options.appPackage.c_str(),
+                    m_Options.dataRoot.c_str(), BootRunner::SceneEntry(m_Options.scene).c_str());
+        BootRunner boot(m_Options, *m_Engine, *m_Settings);
+        return boot.Run();
+    }
+    return RunUpdateOnly();
+}
+
+int Player::RunUpdateOnly() {
+    std::printf("brisvane run: app %s, data root %s, update server %s, bundle mode %s\n", m_Options.appPackage.c_str(),
+                m_Options.dataRoot.c_str(), AppConst::UpdateServer.c_str(), AppConst::BundleMode ? "on" : "off");
     StartBoot();
     while (!ShouldStop()) {
         m_Engine->step();

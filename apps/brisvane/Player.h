@@ -1,7 +1,8 @@
 #pragma once
 // Runs an app package headless (or at real frame rate): the Android-like engine over the package
 // zip and a data root, the build settings from inside the package, the "Global" object with the
-// managers, and the boot's first step, the content update. Later steps of the boot come here too.
+// managers, and the boot's first step, the content update. With a start scene in the package it
+// runs the whole boot instead (BootRunner).
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,12 @@ struct PlayerOptions {
     int screenHeight = 1920;
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
     std::string logFile;
+    // The full boot (when the app package has the start scene).
+    std::string scene = "Start";  // assets/Scenes/<scene>.unity
+    bool updateOnly = false;      // run only the content update even when a start scene exists
+    std::string timelineFile;     // the boot's timeline as JSON
+    std::string deviceLanguage;   // the emulated device's language name; empty = English
+    std::vector<int> pauseAt;     // pause and resume before frame N; -1 = once the scripts started
 };
 
 class Player {
@@ -46,12 +53,14 @@ public:
 private:
     bool Prepare();
     bool LoadSettings(fw::BuildSettings& settings);
+    int RunUpdateOnly();
     static void ApplyBootOptions(const fw::BuildSettings& settings);
     void StartBoot();
     bool ShouldStop() const;
     void ReportProgress(float progress, const std::string& file, int step);
 
     PlayerOptions m_Options;
+    std::unique_ptr<fw::BuildSettings> m_Settings;
     std::unique_ptr<Engine> m_Engine;
     std::shared_ptr<LogSink> m_LogFile;
     bool m_UpdateComplete = false;

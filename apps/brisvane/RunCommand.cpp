@@ -1,4 +1,5 @@
-// brisvane run APP [OPTION]...: runs an app package through the boot's content update.
+// brisvane run APP [OPTION]...: boots an app package from its start scene until the scripts run,
+// or, without a start scene (or with --update-only), runs only the boot's content update.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +12,8 @@ namespace bv::app {
 namespace {
 
 constexpr const char* kUsage =
-    "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]";
+    "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]\n"
+    "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...";
 
 bool ParseInt(const std::string& text, int& out) {
     char* end = nullptr;
@@ -65,6 +67,21 @@ int runPlayer(const std::vector<std::string>& args) {
             auto eq = v.npos;
             if (!value(v) || (eq = v.find('=')) == v.npos || eq == 0) return Usage("--set needs NAME=VALUE");
             options.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--timeline") {
+            if (!value(options.timelineFile) || options.timelineFile.empty()) return Usage("--timeline needs a file");
+        } else if (a == "--scene") {
+            if (!value(options.scene) || options.scene.empty()) return Usage("--scene needs a scene name");
+        } else if (a == "--update-only") {
+            options.updateOnly = true;
+        } else if (a == "--device-language") {
+            if (!value(options.deviceLanguage) || options.deviceLanguage.empty())
+                return Usage("--device-language needs a language name, e.g. English");
+        } else if (a == "--pause-at") {
+            int n = 0;
+            if (!value(v)) return Usage("--pause-at needs a frame number or 'start'");
+            if (v == "start") n = -1;
+            else if (v != "0" && !ParseInt(v, n)) return Usage("--pause-at needs a frame number or 'start'");
+            options.pauseAt.push_back(n);
         } else if (a == "--log") {
             if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
         } else if (a.rfind("--", 0) == 0) {
@@ -82,7 +99,8 @@ int runPlayer(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kRun({"run", kUsage,
-                                "Run an app package: update its content from the patch server; exits with the app's quit code.",
+                                "Run an app package: boot its start scene until Network.Start (else only the content update);\n"
+                                "      exits with the app's quit code, else 0, or 3 when the boot did not reach Network.Start.",
                                 &runPlayer});
 
 }  // namespace

@@ -1,14 +1,70 @@
 -- Entry script of the sample game: the host runs this file, then Main(); the boot then calls
--- Network.Start(111). A later stage grows the game from here.
+-- Network.Start(111). Lines starting with "[lua]" are what the player's output and tests read.
 local Greeting = require "Common/Greeting"
+local ContentInfo = require "Game/Boot/ContentInfo"
 
+local function log(fmt, ...)
+    print("[lua] " .. string.format(fmt, ...))
+end
+
+-- The script side of networking: the framework calls these by name (Network.Start at boot, the
+-- socket events later). Each logs what it receives.
 Network = Network or {}
+local starts = 0
 
 function Network.Start(code)
+    starts = starts + 1
     -- Debugger's debug and warning levels are silent; errors are the level that reaches the log.
     Debugger.LogError("Network.Start received " .. tostring(code))
+    log("Network.Start(%s) call %d", tostring(code), starts)
+end
+
+function Network.Unload() log("Network.Unload()") end
+function Network.OnConnect(netId) log("Network.OnConnect(%s)", tostring(netId)) end
+function Network.OnException(netId) log("Network.OnException(%s)", tostring(netId)) end
+function Network.OnDisconnect(netId) log("Network.OnDisconnect(%s)", tostring(netId)) end
+function Network.OnConnectError(netId) log("Network.OnConnectError(%s)", tostring(netId)) end
+
+function Network.OnMessageDispatch(netId, rpc, payload)
+    local size = type(payload) == "string" and #payload or -1
+    log("Network.OnMessageDispatch(%s, %s, %d bytes)", tostring(netId), tostring(rpc), size)
+end
+
+-- The language the sample switches to on its first run; later runs keep the stored choice.
+local SWITCH_TO = "Indonesian"
+
+local function switchLanguage()
+    local before = Localization.language
+    -- LoadLanguage moves table reads into the content packages, where the binding offers it.
+    local ok, loadLanguage = pcall(function() return Localization.LoadLanguage end)
+    if ok and loadLanguage then loadLanguage() end
+    if before ~= SWITCH_TO then Localization.SwitchLanguage(SWITCH_TO) end
+    log("language %s -> %s: Loading_Resources=%q Only_In_English=%q", before, Localization.language,
+        Localization.Get("Loading_Resources"), Localization.Get("Only_In_English"))
+end
+
+-- What the boot left loaded: a template, a text asset and a runtime-atlas sprite.
+local function showContent(rm, atlas)
+    local prefab = rm:LoadPrefabSyncLua("ResourcesDynamic/UIRes/SLogin/LoginPanel.prefab")
+    log("LoginPanel template %s", prefab and "loaded" or "missing")
+    local text = rm:LoadStringSyncLua("ResourcesDynamic/Language/English.bytes")
+    log("English table from the Language package: %d bytes", text and #text or -1)
+    if atlas then
+        log("sprite Icons/coin.png %s", atlas:GetSprite("Icons", "coin.png") and "ready" or "missing")
+    end
 end
 
 function Main()
     Debugger.LogError(Greeting.Text(AppConst.Version))
+    log("Main: %s", ContentInfo.label)
+    if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
+    if Localization then switchLanguage() end
+end
+
+function OnApplicationPause(paused)
+    log("OnApplicationPause(%s)", tostring(paused))
+end
+
+function OnApplicationQuit()
+    log("OnApplicationQuit()")
 end

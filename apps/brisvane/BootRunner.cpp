@@ -1,0 +1,347 @@
+#include "apps/brisvane/BootRunner.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <lua.hpp>
+
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/SceneAsset.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/io/WebRequest.h"
+#include "engine/io/ZipArchive.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponentTypes.h"
+#include "framework/core/App.h"
+#include "framework/core/AppConst.h"
+#include "framework/core/BuildSettings.h"
+#include "framework/core/boot/BootComponentTypes.h"
+#include "framework/core/boot/Main.h"
+#include "framework/core/boot/NUpdate.h"
+#include "framework/resources/CipherKeys.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/scripting/LuaManager.h"
+#include "framework/ui/Localization.h"
+#include "framework/update/UpdateManager.h"
+
+namespace bv::app {
+
+namespace {
+
+using fw::AppConst;
+
+constexpr int kDefaultBootFrames = 6000;  // 200 s of simulated time
+constexpr int kNetworkWaitMs = 5;
+
+// Scripts' print() goes through the timeline, so it neither tears the progress bar nor goes
+// missing from the --timeline record.
+int ScriptPrint(lua_State* L) {
+    auto* timeline = static_cast<Timeline*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    std::string line;
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        size_t len = 0;
+        const char* s = lua_tolstring(L, -1, &len);
+        if (!s) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) line += '\t';
+        line.append(s, len);
+        lua_pop(L, 1);
+    }
+    timeline->ScriptLine(line);
+    return 0;
+}
+
+std::string EncryptName(const std::string& v) {
+    if (v == "None" || v == "0" || v == "none") return "None";
+    if (v == "EncryptLua" || v == "1" || v == "lua") return "EncryptLua";
+    if (v == "EncryptAll" || v == "2" || v == "all") return "EncryptAll";
+    throw std::runtime_error("EncryptMode '" + v + "' is not one of None, EncryptLua, EncryptAll");
+}
+
+void ForEachMain(nlohmann::json& node, const std::function<void(nlohmann::json&)>& fn) {
+    if (!node.is_object()) return;
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        for (auto& comp : *c)
+            if (comp.is_object() && comp.value("type", "") == "Main") fn(comp);
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (auto& child : *ch) ForEachMain(child, fn);
+}
+
+long PeakRssKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+std::string BootRunner::SceneEntry(const std::string& sceneName) { return "assets/Scenes/" + sceneName + ".unity"; }
+
+bool BootRunner::HasStartScene(const std::string& appPackage, const std::string& sceneName) {
+    auto archive = ZipArchive::Open(appPackage);
+    return archive && archive->contains(SceneEntry(sceneName));
+}
+
+BootRunner::BootRunner(const PlayerOptions& options, Engine& engine, const fw::BuildSettings& settings)
+    : m_Options(options), m_Engine(engine), m_Settings(settings), m_Timeline(stdout, ::isatty(STDOUT_FILENO) == 1) {
+    m_Timeline.SetFrameSource(&m_Engine.time().frameCount);
+    m_PauseDone.assign(m_Options.pauseAt.size(), false);
+}
+
+BootRunner::~BootRunner() {
+    // The VM outlives this runner (the engine goes later): give it back its own print.
+    fw::LuaManager* lua = fw::App::luaManager();
+    if (m_PrintHooked && lua && lua->lua() && lua->lua()->L() == m_HookedState) {
+        lua_rawgeti(m_HookedState, LUA_REGISTRYINDEX, m_OriginalPrint);
+        lua_setglobal(m_HookedState, "print");
+        luaL_unref(m_HookedState, LUA_REGISTRYINDEX, m_OriginalPrint);
+    }
+    fw::Main::OnBootState = nullptr;
+    fw::Main::OnBootProgress = nullptr;
+    fw::Localization::ShippedResourceReader = nullptr;
+    fw::Localization::TestLoadFunctionSource = nullptr;
+    fw::Localization::DeviceLanguageSource = nullptr;
+}
+
+std::vector<std::string> BootRunner::ApplyMainOptions(nlohmann::json& scene, const fw::BuildSettings& settings) {
+    std::vector<std::pair<std::string, nlohmann::json>> fields;
+    // NOTE: Main copies m_EncryptMode into AppConst, so the app's mode (what bvpack built the
+    // content with) must reach that field or packages would be read with the wrong cipher.
+    if (settings.has("EncryptMode")) fields.emplace_back("m_EncryptMode", EncryptName(settings.getString("EncryptMode")));
+    for (const auto& [name, value] : settings.values().items())
+        if (name.rfind("m_", 0) == 0) fields.emplace_back(name, value);
+    int mains = 0;
+    std::vector<std::string> changed;
+    for (auto& root : scene["roots"])
+        ForEachMain(root, [&](nlohmann::json& main) {
+            ++mains;
+            for (const auto& [name, value] : fields) {
+                if (main.contains(name) && main[name] == value) continue;
+                main[name] = value;
+                if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
+            }
+        });
+    if (mains == 0) throw std::runtime_error("the start scene has no Main component");
+    return changed;
+}
+
+std::optional<std::string> BootRunner::ShippedResource(const std::string& name) {
+    // Shipped text resources are found by name without extension, as the engine's resources are.
+    for (const char* ext : {".bytes", ".txt", ""}) {
+        const std::string entry = "assets/Resources/" + name + ext;
+        std::string text;
+        if (m_Archive->contains(entry) && m_Archive->readEntry(entry, text)) return text;
+    }
+    return std::nullopt;
+}
+
+bool BootRunner::Setup() {
+    std::string error;
+    m_Archive = ZipArchive::Open(m_Options.appPackage, &error);
+    if (!m_Archive) {
+        std::fprintf(stderr, "brisvane run: cannot open app package %s: %s\n", m_Options.appPackage.c_str(), error.c_str());
+        return false;
+    }
+    const std::string pass = m_Settings.getString("CipherPassPhrase");
+    const std::string salt = m_Settings.getString("CipherSaltPrefix");
+    if (!pass.empty() || !salt.empty()) {
+        try {
+            fw::SetCipherKeys({pass, salt});
+        } catch (const std::exception&) {
+            // The keys themselves are never printed.
+            std::fprintf(stderr, "brisvane run: CipherPassPhrase and CipherSaltPrefix must be 32 printable ASCII characters each\n");
+            return false;
+        }
+    }
+    // With a log file the engine's lines go there only; the terminal shows the boot.
+    if (!m_Options.logFile.empty()) Log::SetConsoleEnabled(false);
+    if (!PlayerPrefs::Open(m_Options.dataRoot))
+        std::fprintf(stderr, "brisvane run: settings are kept in memory only for this run\n");
+    ComponentRegistry& registry = ComponentRegistry::Default();
+    RegisterUiComponents(registry);
+    fw::RegisterBootComponents(registry);
+
+    const std::string device = m_Options.deviceLanguage.empty() ? "English" : m_Options.deviceLanguage;
+    fw::Localization::DeviceLanguageSource = [device] { return device; };
+    fw::Localization::ShippedResourceReader = [this](const std::string& name) { return ShippedResource(name); };
+    fw::Localization::TestLoadFunctionSource = [](const std::string& path) -> std::optional<std::string> {
+        fw::ResourceManager* rm = fw::App::resourceManager();
+        return rm ? rm->LoadStringSyncLua(path) : std::nullopt;
+    };
+    return true;
+}
+
+bool BootRunner::LoadStartScene() {
+    const std::string entry = SceneEntry(m_Options.scene);
+    std::string text, error;
+    if (!m_Archive->readEntry(entry, text, &error)) {
+        std::fprintf(stderr, "brisvane run: cannot read %s: %s\n", entry.c_str(), error.c_str());
+        return false;
+    }
+    try {
+        nlohmann::json doc = ObjectTemplateNode::ParseDocument(text, entry);
+        for (const std::string& name : ApplyMainOptions(doc, m_Settings)) {
+            const auto& value = m_Settings.has(name) ? m_Settings.values()[name] : m_Settings.values()["EncryptMode"];
+            m_Timeline.Note("boot option " + name + " = " + value.dump() + " (from the build settings)");
+        }
+        m_Scene = SceneAsset::FromJson(m_Options.scene + ".unity", doc.dump());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisvane run: %s: %s\n", entry.c_str(), e.what());
+        return false;
+    }
+    SceneAsset::Register(m_Scene, m_Engine.scenes());
+    fw::Main::OnBootState = [this](fw::Main::BootState s) { OnState(static_cast<int>(s)); };
+    fw::Main::OnBootProgress = [this](float p, const std::string& file, int step) {
+        m_Timeline.Progress(p, file, step);
+        WatchPanel();
+    };
+    if (!m_Engine.scenes().LoadScene(m_Scene->sceneName())) {
+        std::fprintf(stderr, "brisvane run: the start scene %s did not load\n", entry.c_str());
+        return false;
+    }
+    if (GameObject* global = fw::App::Instance().GameGlobal()) m_Main = Handle<fw::Main>(global->GetComponent<fw::Main>());
+    if (!m_Main) {
+        std::fprintf(stderr, "brisvane run: the start scene has no \"Global\" object with Main\n");
+        return false;
+    }
+    return true;
+}
+
+void BootRunner::OnState(int state) {
+    const auto s = static_cast<fw::Main::BootState>(state);
+    m_Timeline.Step(fw::ToString(s));
+    if (s == fw::Main::BootState::ManagersRegistered) HookScripts();
+    if (s == fw::Main::BootState::ScriptsStarted) {
+        // Main calls Network.Start(111) right after this state, in the same frame.
+        m_NetworkStarted = true;
+        m_ManagersReadyAtStart = fw::App::Instance().IsAllManagerReady();
+        m_NetworkStartSeconds = m_Timeline.Now();
+        m_NetworkStartFrame = m_Engine.time().frameCount;
+    }
+}
+
+void BootRunner::HookScripts() {
+    fw::LuaManager* lua = fw::App::luaManager();
+    if (!lua || !lua->lua() || m_PrintHooked) return;
+    lua_State* L = lua->lua()->L();
+    lua_getglobal(L, "print");
+    m_OriginalPrint = luaL_ref(L, LUA_REGISTRYINDEX);
+    m_HookedState = L;
+    lua_pushlightuserdata(L, &m_Timeline);
+    lua_pushcclosure(L, &ScriptPrint, 1);
+    lua_setglobal(L, "print");
+    m_PrintHooked = true;
+}
+
+void BootRunner::WatchPanel() {
+    if (!m_Main || !m_Main->updateProgress) return;
+    fw::NUpdate& panel = *m_Main->updateProgress;
+    const Handle<Text>* texts[3] = {&panel.m_Step, &panel.m_Status, &panel.m_Version};
+    static const char* kinds[3] = {"step", "tip", "version"};
+    for (int i = 0; i < 3; ++i) {
+        if (!*texts[i]) continue;
+        const std::string& now = (*texts[i])->text();
+        if (now == m_Shown[i] || now.empty()) continue;
+        m_Shown[i] = now;
+        m_Timeline.PanelText(kinds[i], now);
+    }
+}
+
+bool BootRunner::LimitReached() const {
+    const TimeState& t = m_Engine.time();
+    if (m_Options.frames) return t.frameCount >= *m_Options.frames;
+    if (m_Options.seconds) return t.unscaledTime >= *m_Options.seconds - 1e-9;
+    return t.frameCount >= kDefaultBootFrames;
+}
+
+void BootRunner::PauseIfAsked(bool scriptsRunning) {
+    for (size_t i = 0; i < m_Options.pauseAt.size(); ++i) {
+        const int at = m_Options.pauseAt[i];
+        if (m_PauseDone[i] || (at < 0 ? !scriptsRunning : at != m_Engine.time().frameCount)) continue;
+        m_PauseDone[i] = true;
+        const bool started = m_Main && m_Main->m_started;
+        m_Timeline.Pause(true, started);
+        m_Engine.setPaused(true);
+        m_Timeline.Pause(false, started);
+        m_Engine.setPaused(false);
+    }
+}
+
+nlohmann::json BootRunner::Summary() const {
+    nlohmann::json s;
+    fw::UpdateManager* update = fw::App::updateManager();
+    fw::ResourceManager* rm = fw::App::resourceManager();
+    s["contentVersion"] = update ? update->CurBundleVersion() : AppConst::BundleVersion;
+    std::vector<std::string> loaded;
+    if (rm)
+        for (const auto& [name, info] : rm->LoadedAssetBundles())
+            if (name != AppConst::AssetDir) loaded.push_back(name);
+    std::sort(loaded.begin(), loaded.end());
+    s["packagesLoaded"] = loaded.size();
+    s["packages"] = loaded;
+    s["packagesInManifest"] = rm ? rm->GetAllAssetBundleList().size() : 0;
+    s["manifestLoaded"] = rm && rm->LoadedAssetBundles().count(AppConst::AssetDir) != 0;
+    s["reachedNetworkStart"] = m_NetworkStarted;
+    s["managersReadyAtNetworkStart"] = m_ManagersReadyAtStart;
+    s["networkStartSeconds"] = m_NetworkStartSeconds;
+    s["networkStartFrame"] = m_NetworkStartFrame;
+    s["bootState"] = m_Main ? fw::ToString(m_Main->state()) : "none";
+    s["bundleMode"] = AppConst::BundleMode;
+    s["encryptMode"] = fw::ToString(AppConst::EncryptMode);
+    s["unpackMode"] = fw::UpdateManager::UnpackMode();
+    s["language"] = fw::Localization::language();
+    s["frames"] = m_Engine.time().frameCount;
+    s["peakRssKiB"] = PeakRssKiB();
+    return s;
+}
+
+int BootRunner::Run() {
+    if (!Setup() || !LoadStartScene()) return kCannotStart;
+    m_Timeline.Info("app", m_Options.appPackage);
+    m_Timeline.Info("dataRoot", m_Options.dataRoot);
+    m_Timeline.Info("updateServer", AppConst::UpdateServer);
+    while (!m_Engine.quitRequested() && !m_NetworkStarted && !LimitReached()) {
+        PauseIfAsked(false);
+        m_Engine.step();
+        WatchPanel();
+        if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);
+    }
+    if (m_NetworkStarted && !m_Engine.quitRequested()) {
+        PauseIfAsked(true);
+        m_Engine.step();  // one frame of the running game: the scripts' first Update
+    }
+    nlohmann::json summary = Summary();
+    int code = 0;
+    if (m_Engine.quitRequested()) {
+        code = m_Engine.exitCode();
+        m_Timeline.Note("application quit with code " + std::to_string(code));
+    } else {
+        if (!m_NetworkStarted)
+            m_Timeline.Note("stopped after " + std::to_string(m_Engine.time().frameCount) +
+                            " frames: the boot did not reach Network.Start (state: " + summary["bootState"].get<std::string>() + ")");
+        code = m_NetworkStarted ? 0 : kNotStarted;
+        // A clean quit: Main's OnApplicationQuit calls the scripts and releases the packages.
+        m_Engine.requestQuit(code);
+    }
+    summary["exitCode"] = code;
+    m_Timeline.Finish(summary);
+    if (!m_Options.timelineFile.empty()) {
+        std::string error;
+        if (!m_Timeline.WriteJson(m_Options.timelineFile, &error)) std::fprintf(stderr, "brisvane run: %s\n", error.c_str());
+    }
+    std::fflush(stdout);
+    return code;
+}
+
+}  // namespace bv::app

@@ -1,0 +1,80 @@
+#pragma once
+// The player's full boot: the app package's start scene with its "Global" object and Main, run
+// frame by frame until the scripts are started and Network.Start(111) was called, then a clean
+// application quit. Sets up what the start scene expects of the process first: cipher keys,
+// persistent settings on the data root, the component types, and localization's file sources.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/brisvane/Player.h"
+#include "apps/brisvane/Timeline.h"
+#include "engine/core/Object.h"
+
+struct lua_State;
+
+namespace bv {
+class Engine;
+class SceneAsset;
+class Text;
+class ZipArchive;
+}
+
+namespace bv::fw {
+class BuildSettings;
+class Main;
+}
+
+namespace bv::app {
+
+class BootRunner {
+public:
+    // Exit status when the boot did not reach Network.Start within the limits.
+    static constexpr int kNotStarted = 3;
+    static constexpr int kCannotStart = 2;
+
+    // The zip entry of a start scene called sceneName ("Start" -> "assets/Scenes/Start.unity").
+    static std::string SceneEntry(const std::string& sceneName);
+    static bool HasStartScene(const std::string& appPackage, const std::string& sceneName);
+
+    BootRunner(const PlayerOptions& options, Engine& engine, const fw::BuildSettings& settings);
+    ~BootRunner();
+
+    int Run();
+
+    // Sets Main's options in a scene document from the build settings: EncryptMode (so that app
+    // and content agree) and every "m_..." entry. Returns the names changed; throws on bad input.
+    static std::vector<std::string> ApplyMainOptions(nlohmann::json& scene, const fw::BuildSettings& settings);
+
+private:
+    bool Setup();
+    bool LoadStartScene();
+    void HookScripts();
+    void WatchPanel();
+    void OnState(int state);
+    bool LimitReached() const;
+    void PauseIfAsked(bool scriptsRunning);
+    nlohmann::json Summary() const;
+    std::optional<std::string> ShippedResource(const std::string& name);
+
+    const PlayerOptions& m_Options;
+    Engine& m_Engine;
+    const fw::BuildSettings& m_Settings;
+    Timeline m_Timeline;
+    std::shared_ptr<ZipArchive> m_Archive;
+    std::shared_ptr<SceneAsset> m_Scene;
+    Handle<fw::Main> m_Main;
+    std::string m_Shown[3];  // panel step, tip, version as last reported
+    bool m_NetworkStarted = false;
+    bool m_ManagersReadyAtStart = false;
+    double m_NetworkStartSeconds = 0;
+    int m_NetworkStartFrame = 0;
+    bool m_PrintHooked = false;
+    lua_State* m_HookedState = nullptr;
+    int m_OriginalPrint = -1;
+    std::vector<bool> m_PauseDone;
+};
+
+}  // namespace bv::app
