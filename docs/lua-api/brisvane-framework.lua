@@ -765,6 +765,8 @@ function Localization.Format(key) end
 ---@return boolean
 function Localization.Exists(key) end
 
+function Localization.LoadLanguage() end
+
 ---@param lan string
 function Localization.SwitchLanguage(lan) end
 

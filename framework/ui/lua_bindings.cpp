@@ -37,6 +37,7 @@ const LuaBindingSet& UiLuaBindings() {
             .function<static_cast<std::string (*)(const std::string&, const std::vector<std::string>&)>(
                 &Localization::Format)>("Format", {"key", "parameters"})
             .function<&Localization::Exists>("Exists", {"key"})
+            .function<&Localization::LoadLanguage>("LoadLanguage")
             .function<&Localization::SwitchLanguage>("SwitchLanguage", {"lan"})
             .function<&Localization::GetLanguageName>("GetLanguageName", {"type"})
             .function<&Localization::GetCurrentLanguageCode>("GetCurrentLanguageCode")
