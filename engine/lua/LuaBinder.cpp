@@ -426,6 +426,10 @@ bool LuaBinder::installClass(const LuaClassDef& d) {
     }
     cls->members.build(instance);
     cls->statics.build(statics);
+    // NOTE: lookups go by the interned names' addresses, so the names must never be collected;
+    // method-only classes keep no other reference to the slot table that anchors them.
+    lua_pushvalue(L, slots);
+    luaL_ref(L, LUA_REGISTRYINDEX);
 
     if (!cls->def.indexNumber && cls->base) cls->def.indexNumber = cls->base->def.indexNumber;
     if (!cls->def.newIndexNumber && cls->base) cls->def.newIndexNumber = cls->base->def.newIndexNumber;

@@ -87,7 +87,8 @@ const LuaBindingSet& TestLuaBindings() {
         s.addClass<Greeter>("Greeter")
             .function<[] { return Greeter(); }>("New")
             .method<&Greeter::Hello>("Hello", {"who"})
-            .method<[](const Greeter& g) { return g.greeted; }>("Count");
+            .method<[](const Greeter& g) { return g.greeted; }>("Count")
+            .staticProperty<[] { return std::string("hi"); }>("Salutation");
         s.addClass<LoudGreeter>("LoudGreeter")
             .base<Greeter>()
             .function<[] { return LoudGreeter(); }>("New")

@@ -14,3 +14,8 @@ T.fails(function() g.Hello("x") end, "Greeter.Hello", "bad self (expected Greete
 T.fails(function() LoudGreeter.Shout(g, "x") end, "bad self (expected LoudGreeter, got Greeter")
 T.fails(function() g:Hello(3) end, "bad argument #1 (expected string, got number 3)")
 T.fails(function() g.x = 1 end, "Greeter has no property 'x'")
+
+-- Member names are looked up by address: they must outlive any collection.
+collectgarbage("collect")
+collectgarbage("collect")
+T.eq(Greeter[("Salu" .. "tation")], "hi", "static property after a full collection")
