@@ -57,7 +57,7 @@ void writeFunction(std::ostringstream& out, const LuaClassDef& cls, const LuaMem
 void writeClass(std::ostringstream& out, const LuaClassDef& cls) {
     comment(out, cls.doc);
     out << "---@class " << cls.name;
-    if (!cls.baseName.empty()) out << " : " << cls.baseName;
+    if (std::string base = cls.resolvedBaseName(); !base.empty()) out << " : " << base;
     out << "\n";
     for (const auto& m : cls.members) {
         if (m.kind == LuaMemberKind::Property || m.kind == LuaMemberKind::StaticProperty ||

@@ -322,7 +322,8 @@ bool LuaBinder::install(const LuaBindingSet& set) {
         size_t before = pending.size();
         for (auto it = pending.begin(); it != pending.end();) {
             const LuaClassDef* d = *it;
-            if (d->baseName.empty() || findClass(d->baseName)) {
+            std::string base = d->resolvedBaseName();
+            if (base.empty() || findClass(base)) {
                 installClass(*d);
                 it = pending.erase(it);
             } else {
@@ -330,7 +331,8 @@ bool LuaBinder::install(const LuaBindingSet& set) {
             }
         }
         if (pending.size() == before) {
-            for (auto* d : pending) Log::Error("Lua binding: class " + d->name + " has unknown base " + d->baseName);
+            for (auto* d : pending)
+                Log::Error("Lua binding: class " + d->name + " has unknown base " + d->resolvedBaseName());
             ok = false;
             break;
         }
@@ -364,7 +366,8 @@ bool LuaBinder::installClass(const LuaClassDef& d) {
     cls->binder = this;
     cls->def = d;
     cls->tag = d.tag;
-    cls->base = d.baseName.empty() ? nullptr : findClass(d.baseName);
+    std::string baseName = d.resolvedBaseName();
+    cls->base = baseName.empty() ? nullptr : findClass(baseName);
     m_Classes.push_back(std::move(owned));
     m_ByName[d.name] = cls;
     m_ByTag[d.tag] = cls;

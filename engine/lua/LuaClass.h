@@ -31,6 +31,7 @@ public:
         tag->base = TagOf<B>();
         tag->toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         m_Def->baseName = TagOf<B>()->name;
+        m_Def->baseTag = TagOf<B>();
         return *this;
     }
 
@@ -175,7 +176,10 @@ public:
         m_Classes.push_back(LuaClassDef{});
         m_Classes.back().name = name;
         m_Classes.back().tag = tag;
-        if (tag->base) m_Classes.back().baseName = tag->base->name;
+        if (tag->base) {
+            m_Classes.back().baseName = tag->base->name;
+            m_Classes.back().baseTag = tag->base;
+        }
         return LuaClassBuilder<T>(m_Classes.back());
     }
 

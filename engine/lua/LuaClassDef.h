@@ -41,6 +41,10 @@ struct LuaClassDef {
     std::string name;
     LuaTypeTag* tag = nullptr;
     std::string baseName;
+    // The base's type; its name is read when the class is installed, so a set may be built
+    // before the set that names its base.
+    const LuaTypeTag* baseTag = nullptr;
+    std::string resolvedBaseName() const { return !baseName.empty() ? baseName : (baseTag ? baseTag->name : ""); }
     std::vector<LuaMemberDef> members;
     // Metamethods written in C++ (__tostring, __eq, __len, __add, ...).
     std::vector<std::pair<std::string, lua_CFunction>> metamethods;
