@@ -39,8 +39,9 @@ local function switchLanguage()
     local ok, loadLanguage = pcall(function() return Localization.LoadLanguage end)
     if ok and loadLanguage then loadLanguage() end
     if before ~= SWITCH_TO then Localization.SwitchLanguage(SWITCH_TO) end
-    log("language %s -> %s: Loading_Resources=%q Only_In_English=%q", before, Localization.language,
-        Localization.Get("Loading_Resources"), Localization.Get("Only_In_English"))
+    -- Lobby_Title exists only in the packaged tables; Only_In_English only in English.
+    log("language %s -> %s: Loading_Resources=%q Only_In_English=%q Lobby_Title=%q", before, Localization.language,
+        Localization.Get("Loading_Resources"), Localization.Get("Only_In_English"), Localization.Get("Lobby_Title"))
 end
 
 -- What the boot left loaded: a template, a text asset and a runtime-atlas sprite.
