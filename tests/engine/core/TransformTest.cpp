@@ -8,7 +8,10 @@
 namespace bv::test {
 namespace {
 
-class TransformTest : public EngineTest {};
+class TransformTest : public EngineTest {
+protected:
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still records
+};
 
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -56,7 +59,6 @@ TEST_F(TransformTest, ParentingIntoOwnSubtreeIsRefused) {
 }
 
 TEST_F(TransformTest, ReparentingUnderInactiveParentDeactivates) {
-    std::vector<std::string> journal;
     GameObject* off = GameObject::Create("Off");
     off->SetActive(false);
     GameObject* b = GameObject::Create("B");

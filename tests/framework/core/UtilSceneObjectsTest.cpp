@@ -26,10 +26,12 @@ TEST_F(UtilSceneObjects, ChildPeerAndSearches) {
     EXPECT_EQ(Util::FindChildRecursively(root, "root"), nullptr) << "children only";
     EXPECT_EQ(Util::Child(nullptr, "a"), nullptr);
 
+    Handle<GameObject> bxHandle(bx);
     Util::ClearChild(root->transform());
+    EXPECT_FALSE(Util::IsNull(bx)) << "destroying is deferred to the end of the frame";
     engine().step();
     EXPECT_EQ(root->transform()->childCount(), 0);
-    EXPECT_TRUE(Util::IsNull(bx));
+    EXPECT_FALSE(bxHandle) << "a raw pointer is gone now; only handles may be asked";
 }
 
 TEST_F(UtilSceneObjects, QuaternionFacesAlongTheFlatDirection) {

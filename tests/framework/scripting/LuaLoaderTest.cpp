@@ -50,7 +50,7 @@ class PlainModeTest : public LuaLoaderTest, public ::testing::WithParamInterface
 // In EncryptAll the packages are deciphered as a whole by the resource manager; the files inside
 // are plain and must not be deciphered a second time.
 TEST_P(PlainModeTest, ReadFileReturnsTheBytesUnchanged) {
-    const std::string bytes = std::string("-- \x01\x02 not a multiple of sixteen\n", 36) + "x = 1";
+    const std::string bytes = std::string("-- \x01\x02 not a multiple of sixteen\n") + "x = 1";
     WriteScriptPackage("lua.unity3d", {{"Raw.lua.bytes", bytes}});
     ASSERT_TRUE(StartLua());
     AppConst::EncryptMode = GetParam().mode;
