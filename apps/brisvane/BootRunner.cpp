@@ -114,11 +114,25 @@ BootRunner::~BootRunner() {
     fw::Localization::DeviceLanguageSource = nullptr;
 }
 
-std::vector<std::string> BootRunner::ApplyMainOptions(nlohmann::json& scene, const fw::BuildSettings& settings) {
+std::vector<std::string> BootRunner::ApplyMainOptions(nlohmann::json& scene, const fw::BuildSettings& settings,
+                                                      const std::vector<std::string>& commandLineNames) {
     std::vector<std::pair<std::string, nlohmann::json>> fields;
     // NOTE: Main copies m_EncryptMode into AppConst, so the app's mode (what bvpack built the
     // content with) must reach that field or packages would be read with the wrong cipher.
     if (settings.has("EncryptMode")) fields.emplace_back("m_EncryptMode", EncryptName(settings.getString("EncryptMode")));
+    // The update-only player's boot options given on the command line mean Main's fields here;
+    // Main would overwrite AppConst with its own values otherwise.
+    static const std::pair<const char*, const char*> kAliases[] = {
+        {"BundleMode", "m_BundleMode"},         {"LocalBundleMode", "m_LocalBundleMode"},
+        {"LoginMode", "m_LoginMode"},           {"LandScapeMode", "m_LandscapeMode"},
+        {"LandscapeMode", "m_LandscapeMode"},   {"ShowBeAttackText", "m_ShowBeAttackText"},
+        {"LocalServer", "m_LocalServer"},       {"EnableExitBattle", "m_EnableExitBattle"},
+        {"LuaDebugEnable", "m_LuaDebugEnable"}, {"LoadingTipCount", "m_LoadingTipCount"},
+        {"TipCount", "m_LoadingTipCount"},      {"AuthType", "m_AuthType"},
+        {"TestInviteCode", "m_TestInviteCode"}};
+    for (const std::string& name : commandLineNames)
+        for (const auto& [alias, field] : kAliases)
+            if (name == alias && !settings.has(field)) fields.emplace_back(field, settings.values()[name]);
     for (const auto& [name, value] : settings.values().items())
         if (name.rfind("m_", 0) == 0) fields.emplace_back(name, value);
     int mains = 0;
@@ -129,7 +143,7 @@ std::vector<std::string> BootRunner::ApplyMainOptions(nlohmann::json& scene, con
             for (const auto& [name, value] : fields) {
                 if (main.contains(name) && main[name] == value) continue;
                 main[name] = value;
-                if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
+                changed.push_back(name + " = " + value.dump());
             }
         });
     if (mains == 0) throw std::runtime_error("the start scene has no Main component");
@@ -191,10 +205,10 @@ bool BootRunner::LoadStartScene() {
     }
     try {
         nlohmann::json doc = ObjectTemplateNode::ParseDocument(text, entry);
-        for (const std::string& name : ApplyMainOptions(doc, m_Settings)) {
-            const auto& value = m_Settings.has(name) ? m_Settings.values()[name] : m_Settings.values()["EncryptMode"];
-            m_Timeline.Note("boot option " + name + " = " + value.dump() + " (from the build settings)");
-        }
+        std::vector<std::string> commandLine;
+        for (const auto& [name, value] : m_Options.settings) commandLine.push_back(name);
+        for (const std::string& name : ApplyMainOptions(doc, m_Settings, commandLine))
+            m_Timeline.Note("boot option " + name + " (from the app's build settings and --set)");
         m_Scene = SceneAsset::FromJson(m_Options.scene + ".unity", doc.dump());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brisvane run: %s: %s\n", entry.c_str(), e.what());

@@ -45,8 +45,10 @@ public:
     int Run();
 
     // Sets Main's options in a scene document from the build settings: EncryptMode (so that app
-    // and content agree) and every "m_..." entry. Returns the names changed; throws on bad input.
-    static std::vector<std::string> ApplyMainOptions(nlohmann::json& scene, const fw::BuildSettings& settings);
+    // and content agree), the boot options named on the command line (BundleMode -> m_BundleMode)
+    // and every "m_..." entry. Returns "field = value" for each change; throws on bad input.
+    static std::vector<std::string> ApplyMainOptions(nlohmann::json& scene, const fw::BuildSettings& settings,
+                                                     const std::vector<std::string>& commandLineNames);
 
 private:
     bool Setup();

@@ -6,18 +6,22 @@ namespace bv::e2e {
 namespace {
 
 TEST_F(BootTest, BundleModeOffSkipsThePreloadAndInitialisesTheAtlasRightAway) {
-    // Plain content: outside bundle mode nothing is unpacked, so packages are read in place.
-    BootRun run = Boot(App("plain"), DataRoot("data"), "", {"--set", "m_BundleMode=false"});
-    ASSERT_EQ(run.exitCode, 0) << run.describe();
-    EXPECT_EQ(run.steps(), (std::vector<std::string>{"created", "managers registered", "updating",
-                                                     "resource manager initialising", "atlas initialising",
-                                                     "waiting for managers", "scripts started"}));
-    EXPECT_TRUE(run.timeline["progress"].empty()) << run.timeline["progress"].dump(1);
-    EXPECT_FALSE(run.summary()["bundleMode"]);
-    // The scene says EncryptAll; the app's own mode wins so that app and content agree.
-    EXPECT_EQ(run.summary()["encryptMode"], "None");
-    EXPECT_EQ(run.scriptLines("[lua] LoginPanel"), (std::vector<std::string>{"[lua] LoginPanel template loaded"}));
-    EXPECT_EQ(run.scriptLines("[lua] Network.Start"), (std::vector<std::string>{"[lua] Network.Start(111) call 1"}));
+    // Main's own field, and the update-only player's option name, which must reach that field.
+    for (const char* option : {"m_BundleMode=false", "BundleMode=false"}) {
+        SCOPED_TRACE(option);
+        // Plain content: outside bundle mode nothing is unpacked, so packages are read in place.
+        BootRun run = Boot(App("plain"), DataRoot(std::string("data-") + option), "", {"--set", option});
+        ASSERT_EQ(run.exitCode, 0) << run.describe();
+        EXPECT_EQ(run.steps(), (std::vector<std::string>{"created", "managers registered", "updating",
+                                                         "resource manager initialising", "atlas initialising",
+                                                         "waiting for managers", "scripts started"}));
+        EXPECT_TRUE(run.timeline["progress"].empty()) << run.timeline["progress"].dump(1);
+        EXPECT_FALSE(run.summary()["bundleMode"]);
+        // The scene says EncryptAll; the app's own mode wins so that app and content agree.
+        EXPECT_EQ(run.summary()["encryptMode"], "None");
+        EXPECT_EQ(run.scriptLines("[lua] LoginPanel"), (std::vector<std::string>{"[lua] LoginPanel template loaded"}));
+        EXPECT_EQ(run.scriptLines("[lua] Network.Start"), (std::vector<std::string>{"[lua] Network.Start(111) call 1"}));
+    }
 }
 
 struct PreloadCase {
