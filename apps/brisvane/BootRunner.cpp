@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include <lua.hpp>
@@ -78,6 +79,15 @@ void ForEachMain(nlohmann::json& node, const std::function<void(nlohmann::json&)
         for (auto& child : *ch) ForEachMain(child, fn);
 }
 
+// Counts the engine's error lines, so a run whose log goes to a file still says it had some.
+class ErrorCounter : public LogSink {
+public:
+    void write(const LogEntry& entry) override {
+        if (entry.type == LogType::Error || entry.type == LogType::Exception) ++count;
+    }
+    std::atomic<int> count{0};
+};
+
 long PeakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -100,6 +110,7 @@ BootRunner::BootRunner(const PlayerOptions& options, Engine& engine, const fw::B
 }
 
 BootRunner::~BootRunner() {
+    if (m_Errors) Log::RemoveSink(m_Errors);
     // The VM outlives this runner (the engine goes later): give it back its own print.
     fw::LuaManager* lua = fw::App::luaManager();
     if (m_PrintHooked && lua && lua->lua() && lua->lua()->L() == m_HookedState) {
@@ -180,6 +191,8 @@ bool BootRunner::Setup() {
     }
     // With a log file the engine's lines go there only; the terminal shows the boot.
     if (!m_Options.logFile.empty()) Log::SetConsoleEnabled(false);
+    m_Errors = std::make_shared<ErrorCounter>();
+    Log::AddSink(m_Errors);
     if (!PlayerPrefs::Open(m_Options.dataRoot))
         std::fprintf(stderr, "brisvane run: settings are kept in memory only for this run\n");
     ComponentRegistry& registry = ComponentRegistry::Default();
@@ -317,6 +330,8 @@ nlohmann::json BootRunner::Summary() const {
     s["language"] = fw::Localization::language();
     s["frames"] = m_Engine.time().frameCount;
     s["peakRssKiB"] = PeakRssKiB();
+    s["logErrors"] = m_Errors ? static_cast<ErrorCounter&>(*m_Errors).count.load() : 0;
+    s["log"] = m_Options.logFile;
     return s;
 }
 

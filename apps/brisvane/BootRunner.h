@@ -17,6 +17,7 @@ struct lua_State;
 
 namespace bv {
 class Engine;
+class LogSink;
 class SceneAsset;
 class Text;
 class ZipArchive;
@@ -67,6 +68,7 @@ private:
     Timeline m_Timeline;
     std::shared_ptr<ZipArchive> m_Archive;
     std::shared_ptr<SceneAsset> m_Scene;
+    std::shared_ptr<LogSink> m_Errors;
     Handle<fw::Main> m_Main;
     std::string m_Shown[3];  // panel step, tip, version as last reported
     bool m_NetworkStarted = false;

@@ -1,7 +1,5 @@
 #include "apps/brisvane/Player.h"
 
-#include "apps/brisvane/BootRunner.h"
-
 #include <stdlib.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "apps/brisvane/BootRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

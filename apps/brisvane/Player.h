@@ -46,7 +46,8 @@ public:
     explicit Player(PlayerOptions options);
     ~Player();
 
-    // Runs until the update completes, the app quits or a frame/time limit is reached. Returns the
+    // With a start scene: boots it until Network.Start (BootRunner::Run gives the status). Else
+    // runs until the update completes, the app quits or a frame/time limit is reached. Returns the
     // process exit status: the app's quit code, else 0; 2 when the player cannot start.
     int Run();
 
