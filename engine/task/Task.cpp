@@ -9,6 +9,7 @@ void Task::WaitAwaiter::await_suspend(Handle h) const noexcept {
     if (TaskRecord* r = h.promise().record) {
         r->current = h;
         r->waitFrame = Time::frameCount();
+        r->kind = h.promise().waitKind;
     }
 }
 

@@ -110,9 +110,11 @@ void TaskScheduler::onPhase(FramePhase phase) {
     if (phase == FramePhase::FrameStart || m_Tasks.empty()) return;
     ++m_Iterating;
     size_t count = m_Tasks.size();  // tasks started during the pass wait for the next one
+    const bool endOfFrame = phase == FramePhase::EndOfFrame;
     for (size_t i = 0; i < count; ++i) {
         TaskRecord& r = *m_Tasks[i];
         if (r.finished || r.running || !r.current) continue;
+        if ((r.kind == WaitKind::EndOfFrame) != endOfFrame) continue;
         if (isDue(r, phase)) resume(r);
     }
     --m_Iterating;

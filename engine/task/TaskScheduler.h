@@ -17,6 +17,7 @@ struct TaskRecord {
     Task::Handle root;
     Task::Handle current;   // innermost coroutine (nested tasks)
     int waitFrame = 0;
+    WaitKind kind = WaitKind::None;  // copy of the current wait, so passes need not touch the frame
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
