@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <map>
 
+#include "apps/bvpack/SpriteAtlasBuilder.h"
 #include "apps/bvpack/ToolError.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Material.h"
@@ -101,30 +102,12 @@ std::vector<uint8_t> LanguageLines(const nlohmann::json& doc, const std::string&
     return {out.begin(), out.end()};
 }
 
-// A PNG becomes a sprite over the whole image unless its sidecar (NAME.png.json) says
-// otherwise: {"sprite": bool, "pivot": [x, y], "border": [l, b, r, t], "pixelsPerUnit": n}.
+// A PNG becomes a sprite over the whole image unless its sidecar says otherwise.
 void MakeImageAsset(SourceAsset& asset, const fs::path& file) {
     std::string error;
     if (!Texture2D::DecodePNG(asset.bytes, asset.name, &error)) throw ToolError(file.string() + ": not a readable PNG: " + error);
-    nlohmann::json meta = nlohmann::json::object();
     bool sprite = true;
-    fs::path sidecar = file.string() + ".json";
-    if (fs::is_regular_file(sidecar)) {
-        nlohmann::json side = ParseJsonFile(Text(ReadWholeFile(sidecar)), sidecar.string());
-        if (!side.is_object()) throw ToolError(sidecar.string() + ": expected a JSON object");
-        auto numbers = [](const nlohmann::json& v, size_t n) {
-            return v.is_array() && v.size() == n && std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); });
-        };
-        for (auto& [key, value] : side.items()) {
-            if (key == "sprite" && value.is_boolean()) sprite = value.get<bool>();
-            else if ((key == "pivot" && numbers(value, 2)) || (key == "border" && numbers(value, 4)) ||
-                     (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0))
-                meta[key] = value;
-            else
-                throw ToolError(sidecar.string() + ": bad or unknown field '" + key +
-                                "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0)");
-        }
-    }
+    nlohmann::json meta = ReadImageSidecar(file, &sprite);
     if (sprite) {
         asset.type = "Sprite";
         asset.bytes = EncodeSpriteEntry(meta, asset.bytes);
@@ -146,6 +129,29 @@ void CheckLuaSyntax(const SourceAsset& script) {
 }
 
 }  // namespace
+
+nlohmann::json ReadImageSidecar(const fs::path& png, bool* sprite) {
+    nlohmann::json meta = nlohmann::json::object();
+    fs::path sidecar = png.string() + ".json";
+    if (!fs::is_regular_file(sidecar)) return meta;
+    nlohmann::json side = ParseJsonFile(Text(ReadWholeFile(sidecar)), sidecar.string());
+    if (!side.is_object()) throw ToolError(sidecar.string() + ": expected a JSON object");
+    auto numbers = [](const nlohmann::json& v, size_t n) {
+        return v.is_array() && v.size() == n && std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); });
+    };
+    for (auto& [key, value] : side.items()) {
+        if (key == "sprite" && value.is_boolean()) {
+            if (sprite) *sprite = value.get<bool>();
+        } else if ((key == "pivot" && numbers(value, 2)) || (key == "border" && numbers(value, 4)) ||
+                   (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0)) {
+            meta[key] = value;
+        } else {
+            throw ToolError(sidecar.string() + ": bad or unknown field '" + key +
+                            "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0)");
+        }
+    }
+    return meta;
+}
 
 std::vector<uint8_t> ReadWholeFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -232,6 +238,9 @@ void GameTree::scanAssets(const fs::path& gameDir) {
         std::string package = fw::Util::GetFileBundleName(dir + "/");
         if (ext == ".png") {
             MakeImageAsset(asset, file);
+        } else if (ext == ".spriteatlas") {
+            asset.type = "SpriteAtlas";
+            asset.bytes = BuildSpriteAtlas(asset.bytes, file, gameDir);
         } else if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") {
             try {
                 AudioClip::FromBytes(fileName, asset.bytes);

@@ -69,5 +69,8 @@ private:
 // Parses JSON, turning a syntax error into "<file>: line L, column C: <reason>".
 nlohmann::json ParseJsonFile(const std::string& text, const std::string& file);
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& file);
+// The sprite fields (pivot, border, pixelsPerUnit) of a PNG's sidecar (NAME.png.json), empty
+// without one; sets *sprite from its "sprite" field. Throws ToolError for unknown or bad fields.
+nlohmann::json ReadImageSidecar(const std::filesystem::path& png, bool* sprite = nullptr);
 
 }  // namespace bv::pack

@@ -6,6 +6,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
+#include "engine/content/SpriteAtlasEntry.h"
 
 namespace bv {
 
@@ -67,6 +68,9 @@ std::vector<uint8_t> EncodeSpriteEntry(const nlohmann::json& meta, std::span<con
 void RegisterRenderAssetLoaders(AssetLoaderRegistry& registry) {
     registry.Register("Texture2D", LoadTexture);
     registry.Register("Sprite", LoadSprite);
+    registry.Register("SpriteAtlas", [](const std::string& name, std::vector<uint8_t> bytes) -> std::shared_ptr<Object> {
+        return LoadSpriteAtlasEntry(name, bytes);
+    });
 }
 
 void RegisterTemplateAssetLoaders(AssetLoaderRegistry& registry, const ComponentRegistry& components,
