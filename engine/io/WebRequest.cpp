@@ -1,5 +1,7 @@
 #include "engine/io/WebRequest.h"
 
+#include <openssl/evp.h>
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,6 +89,7 @@ WebRequest::WebRequest(std::string url, std::string method)
 WebRequest::~WebRequest() {
     if (m_Sent && !m_Done) abort();
     releaseTransfer();
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_Digest));
 }
 
 std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -215,6 +218,13 @@ void WebRequest::releaseTransfer() {
 }
 
 bool WebRequest::consume(const char* data, size_t size) {
+    if (m_DigestWanted) {
+        if (!m_Digest) {
+            m_Digest = EVP_MD_CTX_new();
+            if (m_Digest) EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_Digest), EVP_md5(), nullptr);
+        }
+        if (m_Digest) EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_Digest), data, size);
+    }
     if (m_File.isOpen()) {
         if (!m_File.write(data, size)) {
             m_SinkError = m_File.error();
@@ -353,6 +363,25 @@ void WebRequest::finish(WebRequestResult result, std::string error) {
         error = m_File.error();
     }
     m_File.abandon();
+    if (m_DigestWanted) {
+        if (result == WebRequestResult::Success) {
+            if (!m_Digest) {  // an empty body
+                m_Digest = EVP_MD_CTX_new();
+                if (m_Digest) EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_Digest), EVP_md5(), nullptr);
+            }
+            unsigned char md[EVP_MAX_MD_SIZE];
+            unsigned int len = 0;
+            if (m_Digest && EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_Digest), md, &len) == 1) {
+                static const char* hex = "0123456789abcdef";
+                for (unsigned int i = 0; i < len; ++i) {
+                    m_BodyMd5 += hex[md[i] >> 4];
+                    m_BodyMd5 += hex[md[i] & 15];
+                }
+            }
+        }
+        EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_Digest));
+        m_Digest = nullptr;
+    }
     m_Result = result;
     m_Error = std::move(error);
     m_Done = true;

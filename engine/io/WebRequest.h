@@ -49,6 +49,10 @@ public:
     void setDownloadFile(std::string path) { m_DownloadPath = std::move(path); }
     // See AtomicFileWriter::setDurable; on by default.
     void setDownloadDurable(bool durable) { m_File.setDurable(durable); }
+    // MD5 of the body as it arrives, so a caller that checks a download need not read it again.
+    void setBodyDigest(bool on) { m_DigestWanted = on; }
+    // Lower-case hex MD5 of the whole body once the request succeeded; empty otherwise.
+    const std::string& bodyMd5() const { return m_BodyMd5; }
     void setTimeouts(const WebRequestTimeouts& timeouts) { m_Timeouts = timeouts; }
     void setCaBundle(std::string path) { m_CaBundle = std::move(path); }
 
@@ -132,6 +136,9 @@ private:
     std::string m_Error;
     WebRequestResult m_Result = WebRequestResult::InProgress;
     std::shared_ptr<WebRequestOperation> m_Operation;
+    bool m_DigestWanted = false;
+    void* m_Digest = nullptr;  // EVP_MD_CTX*
+    std::string m_BodyMd5;
 };
 
 }  // namespace bv

@@ -319,6 +319,7 @@ Task UpdateManager::RunTask(UpdateTask task, int step) {
     // NOTE: no fsync per file: the next start's size and MD5 comparison re-fetches a file that a
     // power cut tore, and the index itself is still written durably.
     request->setDownloadDurable(false);
+    request->setBodyDigest(verify);
     request->send();
     int64_t& finished = downloading ? _downloadedSize : _unpackedSize;
     const int64_t total = downloading ? _totalDownloadSize : _totalUnpackSize;
@@ -330,18 +331,19 @@ Task UpdateManager::RunTask(UpdateTask task, int step) {
     if (!request->succeeded()) {
         Debugger::LogError("UpdateManager: " + task.url + " failed: " + request->error());
     } else if (verify) {
-        co_await InstallDownload(task, target);
+        co_await InstallDownload(task, target, request->bodyMd5());
     }
     request.reset();
     finished += task.size;
     ReportProgress(Fraction(finished, total), task.name, step);
 }
 
-Task UpdateManager::InstallDownload(const UpdateTask& task, const std::string& staging) {
+Task UpdateManager::InstallDownload(const UpdateTask& task, const std::string& staging, std::string hash) {
     std::error_code ec;
     int64_t size = FileSize(staging);
-    std::string hash, error;
-    if (size == task.size) co_await HashFile(staging, hash, error);
+    std::string error;
+    // The MD5 taken while the bytes arrived spares reading the file again.
+    if (size == task.size && hash.empty()) co_await HashFile(staging, hash, error);
     if (size != task.size || hash != task.hash) {
         Debugger::LogError("UpdateManager: " + task.name + " does not match its index entry (" +
                            (size != task.size ? "size " + std::to_string(size) : "MD5 " + hash) + "), discarded");

@@ -81,7 +81,7 @@ private:
     bool IsNeedUnpack(const AssetInfo& entry, const AssetInfo& local) const;
     Task RunTasks();
     Task RunTask(UpdateTask task, int step);
-    Task InstallDownload(const UpdateTask& task, const std::string& staging);
+    Task InstallDownload(const UpdateTask& task, const std::string& staging, std::string hash);
     Task HashFile(std::string path, std::string& hash, std::string& error);
     void WriteUpdatedIndex();
     void ReportProgress(float progress, const std::string& file, int step);

@@ -49,6 +49,33 @@ TEST(WebDownloadTest, SuccessfulDownloadReplacesTheFile) {
     EXPECT_EQ(fs::file_size(update / "new/dir/empty.txt"), 0u);
 }
 
+TEST(WebDownloadTest, BodyDigestIsTheMd5OfWhatArrived) {
+    test::NginxServer nginx;
+    test::TempDir update;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string md5;
+    } cases[] = {
+        {"empty", "", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"text", "The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+    };
+    for (const Case& c : cases) {
+        nginx.writeFile(std::string("d/") + c.what, c.bytes);
+        auto request = WebRequest::Get(nginx.url(std::string("d/") + c.what));
+        request->setDownloadFile((update / c.what).string());
+        request->setBodyDigest(true);
+        request->send();
+        ASSERT_TRUE(test::PumpUntilDone(*request)) << c.what;
+        EXPECT_EQ(request->bodyMd5(), c.md5) << c.what;
+    }
+    auto missing = WebRequest::Get(nginx.url("d/none"));
+    missing->setBodyDigest(true);
+    missing->send();
+    ASSERT_TRUE(test::PumpUntilDone(*missing));
+    EXPECT_TRUE(missing->bodyMd5().empty()) << "no digest for a failed request";
+}
+
 TEST(WebDownloadTest, FailedTransfersLeaveThePreviousFileAlone) {
     test::NginxOptions options;
     options.cutLocations = {"/Android/42/cut/"};
