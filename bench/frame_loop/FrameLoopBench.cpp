@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
         void ReportRuns(const std::vector<Run>& runs) override {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) {
+                // With repetitions only the medians are compared.
+                if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
                 double ns = r.GetAdjustedRealTime() / kObjects;
                 if (r.benchmark_name().find("Plain") != std::string::npos) baseline = ns;
                 rows.emplace_back(r.benchmark_name(), ns);
