@@ -143,7 +143,18 @@ void NginxServer::writeFile(const std::string& relPath, const std::string& bytes
     WriteFile(m_Root / relPath, bytes);
 }
 
-std::string NginxServer::accessLog() const { return ReadText(m_Prefix / "logs/access.log"); }
+std::string NginxServer::accessLog() const {
+    // NOTE: nginx writes a request's line after the response has gone out, so a client can be
+    // faster than the log; read until the file has stopped growing (at most about a second).
+    std::string log = ReadText(m_Prefix / "logs/access.log");
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::string again = ReadText(m_Prefix / "logs/access.log");
+        if (again == log) break;
+        log = std::move(again);
+    }
+    return log;
+}
 
 std::string NginxServer::errorLog() const { return ReadText(m_Prefix / "logs/error.log"); }
 

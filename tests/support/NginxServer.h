@@ -54,6 +54,7 @@ public:
     // Off: cut locations serve their files whole.
     void setCutEnabled(bool enabled) { *m_CutEnabled = enabled; }
 
+    // Waits briefly until nginx has written the lines of requests that already completed.
     std::string accessLog() const;
     std::string errorLog() const;
 
