@@ -4,6 +4,8 @@
 // class without, which the binder gives a table __index (like PlainTableIndex_).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/OursVsPlainReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -221,36 +223,6 @@ void PlainTable_VectorRoundTrip(benchmark::State& st) {
     perCall(st, kLoop);
 }
 
-// Prints ours / plain for each pair after the usual console output.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            // With repetitions only the means are compared.
-            if (!r.aggregate_name.empty() && r.aggregate_name != "mean") continue;
-            auto it = r.counters.find("ns/op");
-            if (it != r.counters.end()) m_Ns[r.run_name.function_name] = it->second.value * 1e9;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-22s %10s %10s %8s\n", "operation", "ours ns", "plain ns", "ratio");
-        for (const auto& [name, ns] : m_Ns) {
-            if (name.rfind("Ours_", 0) != 0) continue;
-            std::string op = name.substr(5);
-            for (const char* base : {"Plain_", "PlainTableIndex_", "PlainTable_"}) {
-                auto p = m_Ns.find(base + op);
-                if (p == m_Ns.end()) continue;
-                std::printf("%-22s %10.1f %10.1f %8.2f  (vs %s)\n", op.c_str(), ns, p->second, ns / p->second, base);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Ns;
-};
-
 }  // namespace
 
 BENCHMARK(Ours_CallByDottedName);
@@ -274,7 +246,7 @@ BENCHMARK(PlainTable_VectorRoundTrip);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bv::bench::RatioReporter reporter;
+    bv::bench::OursVsPlainReporter reporter({"Plain_", "PlainTableIndex_", "PlainTable_"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

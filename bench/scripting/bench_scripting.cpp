@@ -3,6 +3,8 @@
 // same run. Pairs are Ours_<op> / Plain_<op>; the summary prints ours / plain.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/OursVsPlainReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -141,32 +143,6 @@ void Plain_LuaCallbackCall2(benchmark::State& st) {
     perCall(st);
 }
 
-// Prints ours / plain for each pair after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (!r.aggregate_name.empty() && r.aggregate_name != "mean") continue;
-            auto it = r.counters.find("ns/op");
-            if (it != r.counters.end()) m_Ns[r.run_name.function_name] = it->second.value * 1e9;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-22s %10s %10s %8s\n", "operation", "ours ns", "plain ns", "ratio");
-        for (const auto& [name, ns] : m_Ns) {
-            if (name.rfind("Ours_", 0) != 0) continue;
-            std::string op = name.substr(5);
-            auto p = m_Ns.find("Plain_" + op);
-            if (p != m_Ns.end()) std::printf("%-22s %10.1f %10.1f %8.2f\n", op.c_str(), ns, p->second, ns / p->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Ns;
-};
-
 }  // namespace
 
 BENCHMARK(Ours_CallFunctionDotted);
@@ -180,7 +156,7 @@ BENCHMARK(Plain_LuaCallbackCall2);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bv::bench::RatioReporter reporter;
+    bv::bench::OursVsPlainReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,9 @@
 #include "engine/lua/LuaApiDoc.h"
 
+#include <fstream>
+
+#include <cstdio>
+
 #include <sstream>
 
 #include "engine/lua/LuaClass.h"
@@ -97,6 +101,20 @@ std::string LuaApiAnnotations(const std::vector<const LuaBindingSet*>& sets) {
             if (!i.annotations.empty()) out << i.annotations << "\n";
     }
     return out.str();
+}
+
+int WriteLuaApiFile(const char* tool, const std::string& path, const std::string& text) {
+    std::ifstream old(path, std::ios::binary);
+    std::ostringstream current;
+    if (old) current << old.rdbuf();
+    if (old && current.str() == text) return 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "%s: cannot write %s\n", tool, path.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace bv

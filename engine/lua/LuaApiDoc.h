@@ -10,4 +10,8 @@ class LuaBindingSet;
 
 std::string LuaApiAnnotations(const std::vector<const LuaBindingSet*>& sets);
 
+// Writes text to path unless the file already holds it (so the build does not redo its
+// dependants); 0 on success, 1 with a message on stderr naming tool otherwise.
+int WriteLuaApiFile(const char* tool, const std::string& path, const std::string& text);
+
 }  // namespace bv
