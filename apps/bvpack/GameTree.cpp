@@ -1,5 +1,7 @@
 #include "apps/bvpack/GameTree.h"
 
+#include "engine/lua/LuaState.h"
+
 #include <algorithm>
 #include <fstream>
 
@@ -304,6 +306,17 @@ void GameTree::scanScripts(const fs::path& gameDir, const Warn& warn) {
                           ReadWholeFile(file), true};
         CheckLuaSyntax(asset);
         packageNamed(key + ".unity3d").assets.push_back(std::move(asset));
+    }
+    // The binding's start-up script (value types and their operators) travels in the root script
+    // package, so a content update can change it with the scripts; a game's own Lua/Startup.lua wins.
+    auto& rootPackage = packageNamed("lua.unity3d");
+    bool haveStartup = std::any_of(rootPackage.assets.begin(), rootPackage.assets.end(),
+                                   [](const SourceAsset& a) { return a.name == "Startup.lua.bytes"; });
+    if (!haveStartup) {
+        std::string_view code = LuaStartupScript();
+        rootPackage.assets.push_back({"Startup.lua.bytes", "TextAsset", std::string(kScriptRoot) + "/Startup.lua",
+                                      "(the binding's start-up script)",
+                                      std::vector<uint8_t>(code.begin(), code.end()), true});
     }
 }
 

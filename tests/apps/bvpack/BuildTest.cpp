@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/lua/LuaState.h"
+
 #include "engine/content/AssetBundleService.h"
 #include "engine/content/AssetResolver.h"
 #include "engine/content/Material.h"
@@ -161,17 +165,22 @@ TEST_F(BuildTest, ScriptPackagesFollowTheLayoutAndLuaModeEnciphersEntries) {
     struct Script {
         const char* package;
         const char* entry;
-        const char* source;
+        const char* source;  // null: the binding's start-up script
+        std::vector<std::string> entries;
     };
     const Script scripts[] = {
-        {"lua.unity3d", "Main.lua.bytes", "Lua/Main.lua"},
-        {"lua_game_login.unity3d", "LoginView.lua.bytes", "Lua/Game/Login/LoginView.lua"},
+        // The root package also carries the binding's start-up script.
+        {"lua.unity3d", "Main.lua.bytes", "Lua/Main.lua", {"Main.lua.bytes", "Startup.lua.bytes"}},
+        {"lua.unity3d", "Startup.lua.bytes", nullptr, {"Main.lua.bytes", "Startup.lua.bytes"}},
+        {"lua_game_login.unity3d", "LoginView.lua.bytes", "Lua/Game/Login/LoginView.lua", {"LoginView.lua.bytes"}},
     };
     for (const auto& s : scripts) {
-        std::string source = test::ReadFile(m_Game / s.source);
+        std::string source = s.source ? test::ReadFile(m_Game / s.source) : std::string(LuaStartupScript());
         auto plain = Open(Files(plainOut, 41) / s.package, false);
         ASSERT_TRUE(plain) << s.package;
-        ASSERT_EQ(plain->GetAllAssetNames(), std::vector<std::string>{s.entry});
+        auto names = plain->GetAllAssetNames();
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names, s.entries);
         EXPECT_EQ(service().LoadAsset<TextAsset>(*plain, s.entry)->text(), source);
         service().Unload(*plain, true);
 
