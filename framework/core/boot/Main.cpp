@@ -105,7 +105,11 @@ void Main::Init() {
     SetState(BootState::ManagersRegistered);
 
     auto* update = app.GetManager<UpdateManager>("UpdateManager");
-    update->SetCompleteAction([this] { OnUpdateComplete(); });
+    // Managers may call back after Main is gone; the handle reads null then.
+    Handle<Main> self(this);
+    update->SetCompleteAction([self] {
+        if (self) self->OnUpdateComplete();
+    });
     if (!m_UpdatePanel && !m_UpdatePanelPath.empty()) m_UpdatePanel = Handle<GameObject>(FindUpdatePanel());
     if (m_UpdatePanel) {
         m_UpdatePanel->SetActive(true);
@@ -113,7 +117,9 @@ void Main::Init() {
     }
     if (updateProgress) updateProgress->Init();
     SetState(BootState::Updating);
-    update->StartUpdate([this](float p, const std::string& file, int step) { OnProgress(p, file, step); });
+    update->StartUpdate([self](float p, const std::string& file, int step) {
+        if (self) self->OnProgress(p, file, step);
+    });
 }
 
 GameObject* Main::FindUpdatePanel() const {
@@ -141,7 +147,9 @@ void Main::OnProgress(float progress, const std::string& file, int step) {
 void Main::OnUpdateComplete() {
     SetState(BootState::ResourceManagerInitialising);
     auto* rm = App::Instance().GetManager<ResourceManager>("ResourceManager");
-    rm->Init(AppConst::AssetDir, [this] { OnResourceInited(); });
+    rm->Init(AppConst::AssetDir, [self = Handle<Main>(this)] {
+        if (self) self->OnResourceInited();
+    });
 }
 
 void Main::OnResourceInited() {
@@ -158,12 +166,20 @@ Task Main::Preload() {
     auto* update = App::Instance().GetManager<UpdateManager>("UpdateManager");
     if (auto lua = update ? update->GetAllLuaAbNames() : std::nullopt) names.insert(names.end(), lua->begin(), lua->end());
     auto* rm = App::Instance().GetManager<ResourceManager>("ResourceManager");
-    double base = 0;
-    const double share = 1.0 / static_cast<double>(names.size());
+    // NOTE: the callback runs in the resource manager's task, which may outlive this one (Main
+    // destroyed mid-preload), so it holds its own state and a weak handle, not references.
+    struct Shares {
+        double base = 0;
+        double share = 0;
+    };
+    auto shares = std::make_shared<Shares>();
+    shares->share = 1.0 / static_cast<double>(names.size());
+    Handle<Main> self(this);
     for (const std::string& name : names) {
-        TaskHandle load = rm->LoadAssetBundlePrevAsync(name, [&](int p, int m, const std::string& loaded) {
-            OnProgress(static_cast<float>(base + share * p / m), loaded, AppConst::StartStep_Load);
-            if (p == m) base += share;
+        TaskHandle load = rm->LoadAssetBundlePrevAsync(name, [shares, self](int p, int m, const std::string& loaded) {
+            if (!self) return;
+            self->OnProgress(static_cast<float>(shares->base + shares->share * p / m), loaded, AppConst::StartStep_Load);
+            if (p == m) shares->base += shares->share;
         });
         co_await load;
     }
@@ -173,7 +189,9 @@ Task Main::Preload() {
 void Main::InitManager() {
     SetState(BootState::AtlasInitialising);
     auto* atlas = App::Instance().GetManager<AtlasManager>("AtlasManager");
-    atlas->Init([this] { OnAtlasInited(); });
+    atlas->Init([self = Handle<Main>(this)] {
+        if (self) self->OnAtlasInited();
+    });
 }
 
 void Main::OnAtlasInited() {
