@@ -175,6 +175,14 @@ void ObjectPoolManager::Instantiate(const std::string& name, InstanceCallback ca
     StartTask(this, OnInstantiate(name, std::move(callback)));
 }
 
+GameObject* ObjectPoolManager::Wake(PoolInstanceState& record, int32_t stateId, const std::string& name) {
+    record.state = PoolInstanceStateType::Active;
+    record.stateId = stateId;
+    GameObject* instance = record.gameObject.get();
+    instance->setName(name);
+    return instance;
+}
+
 Task ObjectPoolManager::OnInstantiate(std::string name, InstanceCallback callback) {
     if (!HasRegisted(name)) {
         Debugger::LogError("ObjectPool No Registe:" + name);
@@ -184,10 +192,7 @@ Task ObjectPoolManager::OnInstantiate(std::string name, InstanceCallback callbac
     Scan scan = ScanPool(list);
     const int32_t stateId = scan.highest + 1;
     if (scan.sleeping) {
-        scan.sleeping->state = PoolInstanceStateType::Active;
-        scan.sleeping->stateId = stateId;
-        GameObject* instance = scan.sleeping->gameObject.get();
-        instance->setName(name);
+        GameObject* instance = Wake(*scan.sleeping, stateId, name);
         m_ObjectMap[name].lastCleanTime = Now();
         CallBack(callback, instance);
         co_return;
@@ -230,13 +235,7 @@ GameObject* ObjectPoolManager::InstantiateSync(const std::string& name) {
     auto& list = m_ObjectInstanceMap[name];
     Scan scan = ScanPool(list);
     const int32_t stateId = scan.highest + 1;
-    if (scan.sleeping) {
-        scan.sleeping->state = PoolInstanceStateType::Active;
-        scan.sleeping->stateId = stateId;
-        GameObject* instance = scan.sleeping->gameObject.get();
-        instance->setName(name);
-        return instance;
-    }
+    if (scan.sleeping) return Wake(*scan.sleeping, stateId, name);
     if (scan.active >= pool->second.max) Debugger::LogDebug("ObjectPool Out MaxLimit:" + name);
     GameObject* copy = MakeCopy(pool->second);
     if (!copy) return nullptr;

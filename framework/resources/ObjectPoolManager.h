@@ -72,6 +72,8 @@ private:
         PoolInstanceState* sleeping = nullptr;  // the last sleeping record of the list
     };
     Scan ScanPool(std::vector<PoolInstanceState>& list);
+    // Hands out the scan's sleeping record as the newest active instance.
+    static GameObject* Wake(PoolInstanceState& record, int32_t stateId, const std::string& name);
     Task AutoClean();
     void CleanTick();
     static double Now();

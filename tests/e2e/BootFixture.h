@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Loopback.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/TempDir.h"
 
@@ -116,15 +117,7 @@ protected:
 
     // A loopback URL nobody listens on: the boot runs offline.
     static std::string RefusedServer() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/bris/";
+        return "http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort()) + "/bris/";
     }
 
     // Boots app on dataRoot; server is the patch server's base URL (offline when empty).

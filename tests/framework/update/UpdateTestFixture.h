@@ -26,6 +26,7 @@
 #include "framework/update/AssetFileIndex.h"
 #include "framework/update/UpdateManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WebZipFixture.h"
@@ -54,15 +55,7 @@ struct ProgressCall {
 
 // A loopback URL nothing listens on (a port just bound and released): connections are refused.
 inline std::string RefusedBaseUrl() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/bris/";
+    return "http://127.0.0.1:" + std::to_string(bv::test::FreeLoopbackPort()) + "/bris/";
 }
 
 // Stand-in bytes of a content package (the pipeline never looks inside): unique per tag, with
