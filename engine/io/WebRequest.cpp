@@ -171,7 +171,13 @@ bool WebRequest::startNetwork() {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, m_Timeouts.connectSeconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, m_Timeouts.lowSpeedBytes);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_Timeouts.lowSpeedSeconds);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, m_Timeouts.totalSeconds);
+    if (m_Timeouts.totalMilliseconds > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, m_Timeouts.totalMilliseconds);
+    else
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, m_Timeouts.totalSeconds);
+    // An announced length above the limit fails before any byte is written.
+    if (m_HasMaxBody && m_MaxBodyBytes > 0)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_MaxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
@@ -217,7 +223,17 @@ void WebRequest::releaseTransfer() {
     m_CurlError = nullptr;
 }
 
+std::string WebRequest::maxBodyError() const {
+    return "Body larger than " + std::to_string(m_MaxBodyBytes) + " bytes";
+}
+
 bool WebRequest::consume(const char* data, size_t size) {
+    // A server that sends more than it may (an endless body) is cut at the limit, not after it.
+    if (m_HasMaxBody && m_Downloaded + size > m_MaxBodyBytes) {
+        m_ExceededMax = true;
+        m_SinkError = maxBodyError();
+        return false;
+    }
     if (m_DigestWanted) {
         if (!m_Digest) {
             m_Digest = EVP_MD_CTX_new();
@@ -265,8 +281,11 @@ int WebRequest::OnProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_t, 
     auto* request = static_cast<WebRequest*>(self);
     if (dlTotal > 0) {
         // The announced length is the server's word: reserve it only up to a modest size.
-        if (request->m_ExpectedSize == 0 && !request->m_File.isOpen())
-            request->m_Body.reserve(static_cast<size_t>(std::min<int64_t>(dlTotal, int64_t{64} << 20)));
+        if (request->m_ExpectedSize == 0 && !request->m_File.isOpen()) {
+            int64_t cap = int64_t{64} << 20;
+            if (request->m_HasMaxBody) cap = std::min<int64_t>(cap, static_cast<int64_t>(request->m_MaxBodyBytes));
+            request->m_Body.reserve(static_cast<size_t>(std::min<int64_t>(dlTotal, cap)));
+        }
         request->m_ExpectedSize = static_cast<uint64_t>(dlTotal);
         request->m_Operation->reportProgress(request->progress());
     }
@@ -283,6 +302,11 @@ void WebRequest::finishNetwork(int curlCode) {
 
     if (curlCode == CURLE_WRITE_ERROR && !m_SinkError.empty()) {
         finish(WebRequestResult::DataProcessingError, m_SinkError);
+        return;
+    }
+    if (curlCode == CURLE_FILESIZE_EXCEEDED) {
+        m_ExceededMax = true;
+        finish(WebRequestResult::DataProcessingError, maxBodyError());
         return;
     }
     if (curlCode != CURLE_OK) {

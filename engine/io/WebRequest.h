@@ -32,6 +32,8 @@ struct WebRequestTimeouts {
     long lowSpeedBytes = 1;
     long lowSpeedSeconds = 30;
     long totalSeconds = 0;  // 0 = no overall limit
+    // Finer overall limit; wins over totalSeconds when set (0 = unused).
+    long totalMilliseconds = 0;
 };
 
 class WebRequest {
@@ -54,6 +56,15 @@ public:
     // Lower-case hex MD5 of the whole body once the request succeeded; empty otherwise.
     const std::string& bodyMd5() const { return m_BodyMd5; }
     void setTimeouts(const WebRequestTimeouts& timeouts) { m_Timeouts = timeouts; }
+    const WebRequestTimeouts& timeouts() const { return m_Timeouts; }
+    // The body may be at most this many bytes. A server announcing or sending more
+    // fails the request ("Body larger than N bytes") and a partial download file is removed.
+    void setMaxBodyBytes(uint64_t bytes) {
+        m_MaxBodyBytes = bytes;
+        m_HasMaxBody = true;
+    }
+    // True when the request failed because of the limit above.
+    bool exceededMaxBody() const { return m_ExceededMax; }
     void setCaBundle(std::string path) { m_CaBundle = std::move(path); }
 
     // Starts the transfer (it advances in PollAll). Sending twice returns the same operation.
@@ -103,6 +114,7 @@ private:
     void finish(WebRequestResult result, std::string error);
     bool openSink();
     bool consume(const char* data, size_t size);
+    std::string maxBodyError() const;
     void releaseTransfer();
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
@@ -136,6 +148,9 @@ private:
     std::string m_Error;
     WebRequestResult m_Result = WebRequestResult::InProgress;
     std::shared_ptr<WebRequestOperation> m_Operation;
+    uint64_t m_MaxBodyBytes = 0;
+    bool m_HasMaxBody = false;
+    bool m_ExceededMax = false;
     bool m_DigestWanted = false;
     void* m_Digest = nullptr;  // EVP_MD_CTX*
     std::string m_BodyMd5;

@@ -1,8 +1,15 @@
 #include "framework/update/UpdateManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
 
 #include "engine/core/EngineTypes.h"
 #include "engine/core/Log.h"
@@ -40,6 +47,44 @@ float Fraction(int64_t part, int64_t total) {
     if (total <= 0) return 1.0f;
     return static_cast<float>(static_cast<double>(part) / static_cast<double>(total));
 }
+
+double SteadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Index files written by other tools may spell their MD5 digits in upper case.
+bool SameHash(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.empty()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Leftovers of a run that was killed: a staging download, a web request's "<target>.part-XXXXXX"
+// (mkstemp's six characters), or a half-written index or records file.
+bool IsStalePartialName(const std::string& file) {
+    if (EndsWith(file, UpdateManager::kStagingSuffix)) return true;
+    size_t part = file.rfind(".part-");
+    if (part != std::string::npos && file.size() == part + 6 + 6 &&
+        std::all_of(file.begin() + static_cast<std::ptrdiff_t>(part + 6), file.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+        return true;
+    return file.rfind(std::string(AppConst::IndexFileName) + ".tmp-", 0) == 0 ||
+           file.rfind(std::string(WrittenFileRecords::kFileName) + ".tmp-", 0) == 0;
+}
+
+UpdateManager::ManifestReader& TheManifestReader() {
+    static UpdateManager::ManifestReader reader;
+    return reader;
+}
+
+constexpr const char* kManifestName = "StreamingAssets";
 
 void LogUnsafeName(const std::string& name) {
     std::string shown;
@@ -123,6 +168,29 @@ std::string UpdateManager::GetDownloadUrl(const std::string& filename) const {
     return base + filename;
 }
 
+void UpdateManager::SetManifestReader(ManifestReader reader) { TheManifestReader() = std::move(reader); }
+
+void UpdateManager::SetTransferLimits(const TransferLimits& limits) {
+    m_Limits = limits;
+    m_Limits.inFlight = std::max(1, m_Limits.inFlight);
+    m_Limits.minBytesPerSecond = std::max<int64_t>(1, m_Limits.minBytesPerSecond);
+    m_Limits.overallMinBytesPerSecond = std::max<int64_t>(1, m_Limits.overallMinBytesPerSecond);
+    m_Limits.frameBudgetSeconds = std::max(0.0, m_Limits.frameBudgetSeconds);
+}
+
+void UpdateManager::ReportDamaged(const std::string& name) {
+    if (!IsSafeAssetName(name)) return;
+    const std::string path = Util::UpdatePath() + WrittenFileRecords::kFileName;
+    if (!m_RecordsLoaded) {
+        m_Records.Load(path);
+        m_RecordsLoaded = true;
+    }
+    if (!m_Records.Contains(name)) return;
+    m_Records.Erase(name);
+    Debugger::LogError("UpdateManager: " + name + " is damaged; it is checked and repaired at the next start");
+    m_Records.Save(path);
+}
+
 void UpdateManager::ReportProgress(float progress, const std::string& file, int step) {
     if (_progress) _progress(progress, file, step);
 }
@@ -136,16 +204,24 @@ Task UpdateManager::UpdateRoutine() {
     _totalDownloadSize = _totalUnpackSize = _downloadedSize = _unpackedSize = 0;
     _downloadTasks.reset();
     _unpackTasks.reset();
+    m_FailedTasks = 0;
+    m_HashedBytes = 0;
+    m_OverallExpired = false;
+    std::weak_ptr<int> life = m_Life;
 
     bool haveLocal = false;
     co_await LoadIndexes(haveLocal);
     if (!haveLocal) co_return;
 
     if (AppConst::BundleMode) {
+        m_Records.Load(Util::UpdatePath() + WrittenFileRecords::kFileName);
+        m_RecordsLoaded = true;
+        co_await CheckRemoteAgainstManifest();
         co_await FindDownloadTasks();
         RemoveInvalidFiles();
-        FindUnpackTasks();
+        co_await FindUnpackTasks();
         co_await RunTasks();
+        if (life.expired()) co_return;  // a progress callback removed this manager
         WriteUpdatedIndex();
     }
     m_Completed = true;
@@ -153,9 +229,11 @@ Task UpdateManager::UpdateRoutine() {
     if (_completeAction) _completeAction();
 }
 
-Task UpdateManager::LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& out, std::string& error) {
+Task UpdateManager::LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& out, std::string& error,
+                              uint64_t maxBytes) {
     out.reset();
     auto request = WebRequest::Get(url);
+    if (maxBytes > 0) request->setMaxBodyBytes(maxBytes);
     co_await request->send();
     if (!request->succeeded()) {
         error = request->error().empty() ? "request failed" : request->error();
@@ -188,8 +266,77 @@ Task UpdateManager::LoadIndexes(bool& haveLocal) {
 
     _remoteAssetFileIndex.reset();
     const std::string remoteUrl = GetDownloadUrl(AppConst::IndexFileName);
-    co_await LoadIndex(remoteUrl, _remoteAssetFileIndex, error);
-    if (!_remoteAssetFileIndex) Log::Info("UpdateManager: no remote index at " + remoteUrl + " (" + error + "), offline");
+    // NOTE: capped: an endless index would otherwise be read into memory until the process dies.
+    co_await LoadIndex(remoteUrl, _remoteAssetFileIndex, error, kMaxRemoteIndexBytes);
+    if (!_remoteAssetFileIndex) {
+        const std::string text = "UpdateManager: no remote index at " + remoteUrl + " (" + error + "), offline";
+        if (error.rfind("Body larger than", 0) == 0)
+            Debugger::LogError(text);
+        else
+            Log::Info(text);
+    }
+}
+
+Task UpdateManager::FetchBytes(std::string url, uint64_t maxBytes, std::vector<uint8_t>& out) {
+    out.clear();
+    auto request = WebRequest::Get(url);
+    request->setMaxBodyBytes(maxBytes);
+    co_await request->send();
+    if (request->succeeded()) out = request->bytes();
+}
+
+Task UpdateManager::CheckRemoteAgainstManifest() {
+    if (!_remoteAssetFileIndex) co_return;
+    auto damaged = [this](const std::string& why) {
+        Debugger::LogError("UpdateManager: the remote index " + why + "; treated as damaged, offline");
+        _remoteAssetFileIndex.reset();
+    };
+    const AssetInfo* entry = _remoteAssetFileIndex->AssetInfos().find(kManifestName);
+    if (!entry) {
+        // A half-uploaded index lost its tail; the versions we have all list the manifest.
+        if (_updatedAssetFileIndex->AssetInfos().contains(kManifestName) ||
+            _localAssetFileIndex->AssetInfos().contains(kManifestName))
+            damaged(std::string("does not list ") + kManifestName);
+        co_return;
+    }
+    if (!TheManifestReader()) co_return;
+    const AssetInfo wanted = *entry;
+    const uint64_t cap = static_cast<uint64_t>(std::max(0, wanted.size));
+    std::vector<uint8_t> bytes;
+    auto matches = [&](const std::vector<uint8_t>& b) {
+        return b.size() == cap && SameHash(Util::md5(std::string(b.begin(), b.end())), wanted.hash);
+    };
+    // The matching manifest is the one whose MD5 the remote index gives: ours when we have it.
+    const std::string path = Util::UpdatePath() + kManifestName;
+    if (FileSize(path) == wanted.size) {
+        std::string md5, error;
+        co_await FileMd5(kManifestName, md5, error);
+        if (SameHash(md5, wanted.hash)) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    if (!matches(bytes)) {
+        const AssetInfo* shipped = _localAssetFileIndex->AssetInfos().find(kManifestName);
+        if (shipped && SameHash(shipped->hash, wanted.hash))
+            co_await FetchBytes(Util::AppContentPathWWW() + kManifestName, cap, bytes);
+    }
+    if (!matches(bytes)) co_await FetchBytes(GetDownloadUrl(kManifestName), cap, bytes);
+    if (!_remoteAssetFileIndex) co_return;
+    if (!matches(bytes)) {
+        damaged(std::string("names a ") + kManifestName + " that cannot be fetched");
+        co_return;
+    }
+    auto names = TheManifestReader()(bytes, kManifestName);
+    if (!names) {
+        damaged(std::string("names a ") + kManifestName + " that cannot be read");
+        co_return;
+    }
+    std::vector<std::string> missing;
+    for (const auto& name : *names)
+        if (!_remoteAssetFileIndex->AssetInfos().contains(name)) missing.push_back(name);
+    if (!missing.empty())
+        damaged("drops " + std::to_string(missing.size()) + " package(s) its manifest lists (" + missing.front() + ")");
 }
 
 Task UpdateManager::HashFile(std::string path, std::string& hash, std::string& error) {
@@ -203,7 +350,9 @@ Task UpdateManager::HashFile(std::string path, std::string& hash, std::string& e
             co_await NextFrame{};
             continue;
         }
-        m_HashedThisFrame += hasher.step(m_HashBytesPerFrame - m_HashedThisFrame);
+        size_t n = hasher.step(m_HashBytesPerFrame - m_HashedThisFrame);
+        m_HashedThisFrame += n;
+        m_HashedBytes += n;
     }
     if (hasher.failed()) {
         error = hasher.error();
@@ -211,6 +360,21 @@ Task UpdateManager::HashFile(std::string path, std::string& hash, std::string& e
     } else {
         hash = hasher.hex();
     }
+}
+
+Task UpdateManager::FileMd5(std::string name, std::string& md5, std::string& error) {
+    const std::string path = Util::UpdatePath() + name;
+    auto stamp = WrittenFileRecords::StampOf(path);
+    if (!stamp) {
+        error = "missing";
+        co_return;
+    }
+    if (auto trusted = m_Records.TrustedMd5(name, *stamp)) {
+        md5 = *trusted;
+        co_return;
+    }
+    co_await HashFile(path, md5, error);
+    if (error.empty()) m_Records.Set(name, *stamp, md5);
 }
 
 Task UpdateManager::IsNeedUpdate(const AssetInfo& updated, const AssetInfo& remote, bool& result) {
@@ -225,13 +389,13 @@ Task UpdateManager::IsNeedUpdate(const AssetInfo& updated, const AssetInfo& remo
     const std::string path = Util::UpdatePath() + remote.name;
     if (FileSize(path) != remote.size) co_return;  // missing or another length
     std::string hash, error;
-    co_await HashFile(path, hash, error);
+    co_await FileMd5(remote.name, hash, error);
     if (!error.empty()) {
         // The download that follows replaces the unreadable file.
         Debugger::LogError("GetMD5HashFromFile() fail,error:" + error);
         co_return;
     }
-    result = hash != remote.hash;
+    result = !SameHash(hash, remote.hash);
 }
 
 Task UpdateManager::FindDownloadTasks() {
@@ -264,6 +428,7 @@ void UpdateManager::RemoveInvalidFiles() {
             continue;
         }
         _updatedAssetFileIndex->MutableAssetInfos().find(entry.name)->state = AssetInfo::AssetState_Removed;
+        m_Records.Erase(entry.name);
         const std::string path = Util::UpdatePath() + entry.name;
         std::error_code ec;
         auto status = fs::symlink_status(path, ec);
@@ -273,13 +438,24 @@ void UpdateManager::RemoveInvalidFiles() {
     }
 }
 
-bool UpdateManager::IsNeedUnpack(const AssetInfo& entry, const AssetInfo& local) const {
-    if (!UnpackMode() || local.version < entry.version) return false;
-    return FileSize(Util::UpdatePath() + entry.name) != local.size;
+Task UpdateManager::IsNeedUnpack(const AssetInfo& entry, const AssetInfo& local, bool& result) {
+    result = false;
+    if (!UnpackMode() || local.version < entry.version) co_return;
+    result = true;
+    if (FileSize(Util::UpdatePath() + entry.name) != local.size) co_return;
+    // NOTE: also the bytes: a file damaged at its right size would otherwise never be repaired.
+    // Its record spares the hashing while the file is as the update wrote it.
+    std::string md5, error;
+    co_await FileMd5(entry.name, md5, error);
+    result = !error.empty() || !SameHash(md5, local.hash);
+    if (result)
+        Debugger::LogError("UpdateManager: " + entry.name + " in the update directory " +
+                           (error.empty() ? "does not match the shipped file" : "cannot be read: " + error) +
+                           "; unpacking it again");
 }
 
-void UpdateManager::FindUnpackTasks() {
-    if (!UnpackMode()) return;
+Task UpdateManager::FindUnpackTasks() {
+    if (!UnpackMode()) co_return;
     AssetFileIndex* walked = _remoteAssetFileIndex ? _remoteAssetFileIndex.get() : _updatedAssetFileIndex.get();
     for (const AssetInfo& entry : walked->AssetInfos()) {
         const AssetInfo* local = _localAssetFileIndex->AssetInfos().find(entry.name);
@@ -288,72 +464,203 @@ void UpdateManager::FindUnpackTasks() {
             LogUnsafeName(entry.name);
             continue;
         }
-        if (!IsNeedUnpack(entry, *local)) continue;
+        bool need = false;
+        co_await IsNeedUnpack(entry, *local, need);
+        if (!need) continue;
         walked->MutableAssetInfos().find(entry.name)->state = AssetState_Unpack;
         AddTask(_unpackTasks, {local->name, Util::AppContentPathWWW() + entry.name, Util::UpdatePath() + entry.name,
                                local->size, ""});
         _totalUnpackSize += local->size;
     }
+    // NOTE: a shipped package that the walked index does not list (an earlier short index lost
+    // it) is unpacked again when missing, so the game can always boot from what it ships. It
+    // gets no index entry, so the removal rule never deletes it again; real removals (state -1)
+    // stay removed.
+    for (const AssetInfo& local : _localAssetFileIndex->AssetInfos()) {
+        if (walked->AssetInfos().contains(local.name) || !IsSafeAssetName(local.name)) continue;
+        if (const AssetInfo* updated = _updatedAssetFileIndex->AssetInfos().find(local.name);
+            updated && updated->state == AssetInfo::AssetState_Removed)
+            continue;
+        bool need = false;
+        co_await IsNeedUnpack(local, local, need);
+        if (!need) continue;
+        AddTask(_unpackTasks, {local.name, Util::AppContentPathWWW() + local.name, Util::UpdatePath() + local.name,
+                               local.size, ""});
+        _totalUnpackSize += local.size;
+    }
+}
+
+void UpdateManager::RemoveStalePartials() {
+    std::error_code ec;
+    const fs::path root = Util::UpdatePath();
+    if (!fs::is_directory(root, ec)) return;
+    std::vector<fs::path> stale;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        if (!IsStalePartialName(it->path().filename().string())) continue;
+        // A content file that merely looks like a leftover is left alone.
+        std::string name = it->path().lexically_relative(root).generic_string();
+        if (_updatedAssetFileIndex->AssetInfos().contains(name) ||
+            (_remoteAssetFileIndex && _remoteAssetFileIndex->AssetInfos().contains(name)))
+            continue;
+        stale.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const auto& path : stale)
+        if (fs::remove(path, ec)) ++removed;
+    if (removed > 0) Log::Info("UpdateManager: removed " + std::to_string(removed) + " partial file(s) of an earlier run");
 }
 
 Task UpdateManager::RunTasks() {
     std::error_code ec;
     fs::create_directories(Util::UpdatePath(), ec);
     if (ec) Debugger::LogError("UpdateManager: cannot create " + Util::UpdatePath() + ": " + ec.message());
-    if (_unpackTasks)
-        for (const UpdateTask& task : *_unpackTasks) co_await RunTask(task, AppConst::StartStep_Unpack);
-    if (_downloadTasks)
-        for (const UpdateTask& task : *_downloadTasks) co_await RunTask(task, AppConst::StartStep_Update);
+    RemoveStalePartials();
+    const double totalBytes = static_cast<double>(_totalUnpackSize + _totalDownloadSize);
+    m_OverallDeadline = SteadyNow() + m_Limits.overallSlackSeconds +
+                        totalBytes / static_cast<double>(m_Limits.overallMinBytesPerSecond);
+    std::weak_ptr<int> life = m_Life;
+    if (_unpackTasks) co_await RunPhase(*_unpackTasks, AppConst::StartStep_Unpack);
+    if (life.expired()) co_return;
+    if (_downloadTasks) co_await RunPhase(*_downloadTasks, AppConst::StartStep_Update);
 }
 
-Task UpdateManager::RunTask(UpdateTask task, int step) {
-    const bool downloading = step == AppConst::StartStep_Update;
+struct UpdateManager::Transfer {
+    const UpdateTask* task = nullptr;
+    std::unique_ptr<WebRequest> request;
+    std::string target;
+    bool downloading = false;
+    bool verify = false;
+};
+
+std::unique_ptr<UpdateManager::Transfer> UpdateManager::StartTransfer(const UpdateTask& task, int step) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->task = &task;
+    transfer->downloading = step == AppConst::StartStep_Update;
     // Downloads are checked against their index entry before they replace anything.
-    const bool verify = downloading && !task.hash.empty();
-    const std::string target = verify ? task.output + kStagingSuffix : task.output;
+    transfer->verify = transfer->downloading && !task.hash.empty();
+    transfer->target = transfer->verify ? task.output + kStagingSuffix : task.output;
     std::error_code ec;
-    if (verify) fs::remove(target, ec);  // left over from an interrupted run
+    if (transfer->verify) fs::remove(transfer->target, ec);  // left over from an interrupted run
 
     auto request = WebRequest::Get(task.url);
-    request->setDownloadFile(target);
+    request->setDownloadFile(transfer->target);
     // NOTE: no fsync per file: the next start's size and MD5 comparison re-fetches a file that a
     // power cut tore, and the index itself is still written durably.
     request->setDownloadDurable(false);
-    request->setBodyDigest(verify);
+    // Also for unpacks: the digest becomes the file's record without reading it again.
+    request->setBodyDigest(true);
+    if (transfer->downloading) {
+        // NOTE: the index says how big the file is; a server sending more (an endless body) is
+        // cut there, and one too slow for the size runs into a deadline instead of holding the boot.
+        const int64_t size = std::max(0, task.size);
+        request->setMaxBodyBytes(static_cast<uint64_t>(size));
+        WebRequestTimeouts timeouts = request->timeouts();
+        double seconds =
+            m_Limits.transferSlackSeconds + static_cast<double>(size) / static_cast<double>(m_Limits.minBytesPerSecond);
+        timeouts.totalMilliseconds = std::max(1L, static_cast<long>(std::ceil(seconds * 1000.0)));
+        request->setTimeouts(timeouts);
+    }
     request->send();
-    int64_t& finished = downloading ? _downloadedSize : _unpackedSize;
-    const int64_t total = downloading ? _totalDownloadSize : _totalUnpackSize;
-    while (!request->isDone()) {
-        double inFlight = static_cast<double>(request->progress()) * task.size;
-        ReportProgress(Fraction(static_cast<int64_t>(inFlight) + finished, total), task.name, step);
-        co_await EndOfFrame{};
-    }
-    if (!request->succeeded()) {
-        Debugger::LogError("UpdateManager: " + task.url + " failed: " + request->error());
-    } else if (verify) {
-        co_await InstallDownload(task, target, request->bodyMd5());
-    }
-    request.reset();
-    finished += task.size;
-    ReportProgress(Fraction(finished, total), task.name, step);
+    transfer->request = std::move(request);
+    return transfer;
 }
 
-Task UpdateManager::InstallDownload(const UpdateTask& task, const std::string& staging, std::string hash) {
+bool UpdateManager::FinishTransfer(Transfer& transfer) {
+    const UpdateTask& task = *transfer.task;
+    std::unique_ptr<WebRequest> request = std::move(transfer.request);
     std::error_code ec;
-    int64_t size = FileSize(staging);
-    std::string error;
-    // The MD5 taken while the bytes arrived spares reading the file again.
-    if (size == task.size && hash.empty()) co_await HashFile(staging, hash, error);
-    if (size != task.size || hash != task.hash) {
-        Debugger::LogError("UpdateManager: " + task.name + " does not match its index entry (" +
-                           (size != task.size ? "size " + std::to_string(size) : "MD5 " + hash) + "), discarded");
-        fs::remove(staging, ec);
-        co_return;
+    if (!request->succeeded()) {
+        Debugger::LogError("UpdateManager: " + task.url + " failed: " + request->error());
+        if (transfer.verify) fs::remove(transfer.target, ec);
+        return false;
     }
-    fs::rename(staging, task.output, ec);
-    if (ec) {
-        Debugger::LogError("UpdateManager: cannot move " + staging + " into place: " + ec.message());
-        fs::remove(staging, ec);
+    std::string md5 = request->bodyMd5();
+    request.reset();
+    if (transfer.verify) {
+        int64_t size = FileSize(transfer.target);
+        if (size != task.size || !SameHash(md5, task.hash)) {
+            Debugger::LogError("UpdateManager: " + task.name + " does not match its index entry (" +
+                               (size != task.size ? "size " + std::to_string(size) : "MD5 " + md5) + "), discarded");
+            fs::remove(transfer.target, ec);
+            return false;
+        }
+        fs::rename(transfer.target, task.output, ec);
+        if (ec) {
+            Debugger::LogError("UpdateManager: cannot move " + transfer.target + " into place: " + ec.message());
+            fs::remove(transfer.target, ec);
+            return false;
+        }
+    } else if (!transfer.downloading) {
+        const AssetInfo* local = _localAssetFileIndex->AssetInfos().find(task.name);
+        if (local && !SameHash(md5, local->hash))
+            Debugger::LogError("UpdateManager: the shipped " + task.name + " does not match its index entry (MD5 " + md5 +
+                               ")");
+    }
+    if (auto stamp = WrittenFileRecords::StampOf(task.output); stamp && !md5.empty())
+        m_Records.Set(task.name, *stamp, md5);
+    return true;
+}
+
+Task UpdateManager::RunPhase(const std::vector<UpdateTask>& tasks, int step) {
+    // Transfers run back to back, several in flight, as long as the frame's budget lasts; they
+    // are checked, installed and reported strictly in index order, one completion per file.
+    std::weak_ptr<int> life = m_Life;
+    const bool downloading = step == AppConst::StartStep_Update;
+    int64_t& finished = downloading ? _downloadedSize : _unpackedSize;
+    const int64_t total = downloading ? _totalDownloadSize : _totalUnpackSize;
+    const size_t inFlight = static_cast<size_t>(std::max(1, m_Limits.inFlight));
+    std::deque<std::unique_ptr<Transfer>> window;
+    size_t next = 0;
+    // Returns false when a callback removed this manager.
+    auto retire = [&](bool ok, const UpdateTask& task) {
+        if (!ok) ++m_FailedTasks;
+        finished += task.size;
+        ReportProgress(Fraction(finished, total), task.name, step);
+        return !life.expired();
+    };
+    while (next < tasks.size() || !window.empty()) {
+        const double frameEnd = SteadyNow() + m_Limits.frameBudgetSeconds;
+        for (;;) {
+            if (!m_OverallExpired && SteadyNow() >= m_OverallDeadline) {
+                m_OverallExpired = true;
+                Debugger::LogError("UpdateManager: the update ran past its time limit; the files not fetched yet are "
+                                   "left for the next start");
+                for (auto& transfer : window) transfer->request->abort();
+            }
+            if (m_OverallExpired && window.empty()) {
+                while (next < tasks.size()) {
+                    const UpdateTask& task = tasks[next++];
+                    Debugger::LogError("UpdateManager: " + task.url + " failed: not started, out of time");
+                    if (!retire(false, task)) co_return;
+                }
+                break;
+            }
+            while (!m_OverallExpired && window.size() < inFlight && next < tasks.size())
+                window.push_back(StartTransfer(tasks[next++], step));
+            WebRequest::PollAll();
+            bool retired = false;
+            while (!window.empty() && window.front()->request->isDone()) {
+                std::unique_ptr<Transfer> transfer = std::move(window.front());
+                window.pop_front();
+                bool ok = FinishTransfer(*transfer);
+                if (!retire(ok, *transfer->task)) co_return;
+                retired = true;
+            }
+            if (window.empty() && next >= tasks.size()) break;
+            const double now = SteadyNow();
+            if (now >= frameEnd) break;
+            if (!retired) WebRequest::WaitForActivity(static_cast<int>(std::ceil((frameEnd - now) * 1000.0)));
+        }
+        if (window.empty() && next >= tasks.size()) break;
+        if (!window.empty()) {
+            const Transfer& head = *window.front();
+            double inFlightBytes = static_cast<double>(head.request->progress()) * head.task->size;
+            ReportProgress(Fraction(static_cast<int64_t>(inFlightBytes) + finished, total), head.task->name, step);
+            if (life.expired()) co_return;
+        }
+        co_await NextFrame{};
     }
 }
 
@@ -363,6 +670,7 @@ void UpdateManager::WriteUpdatedIndex() {
         _updatedAssetFileIndex = std::move(_remoteAssetFileIndex);
     }
     _updatedAssetFileIndex->Dump(Util::UpdatePath() + AppConst::IndexFileName);
+    if (m_Records.dirty()) m_Records.Save(Util::UpdatePath() + WrittenFileRecords::kFileName);
 }
 
 }  // namespace bv::fw

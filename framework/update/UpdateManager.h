@@ -15,6 +15,7 @@
 #include "framework/core/Manager.h"
 #include "framework/update/AssetFileIndex.h"
 #include "framework/update/UpdateTask.h"
+#include "framework/update/WrittenFileRecords.h"
 
 namespace bv::fw {
 
@@ -32,6 +33,27 @@ public:
 
     // A verified download waits under output + this suffix until it is moved into place.
     static constexpr const char* kStagingSuffix = ".bvdownload";
+    // A remote files.txt above this size is no index (offline): a real one is a few hundred KiB.
+    static constexpr uint64_t kMaxRemoteIndexBytes = uint64_t{32} << 20;
+
+    // How long transfers may take and how they share a frame. A transfer must finish within
+    // transferSlackSeconds + size / minBytesPerSecond; the whole update (unpacks and downloads)
+    // within overallSlackSeconds + total bytes / overallMinBytesPerSecond. Up to inFlight
+    // transfers run at once; each frame the pump spends at most frameBudgetSeconds on them.
+    struct TransferLimits {
+        int64_t minBytesPerSecond = int64_t{4} << 10;
+        double transferSlackSeconds = 30;
+        int64_t overallMinBytesPerSecond = int64_t{32} << 10;
+        double overallSlackSeconds = 120;
+        int inFlight = 8;
+        double frameBudgetSeconds = 0.012;
+    };
+
+    // Reads the package names of a manifest package's bytes (deciphered as the build needs);
+    // nullopt when it cannot. Installed by the resource layer, which knows the package format.
+    using ManifestReader =
+        std::function<std::optional<std::vector<std::string>>(const std::vector<uint8_t>& bytes, const std::string& name)>;
+    static void SetManifestReader(ManifestReader reader);
 
     UpdateManager();
     ~UpdateManager() override;
@@ -69,19 +91,36 @@ public:
 
     // Bytes the size-and-MD5 comparison may hash in one frame before it waits for the next.
     void SetHashBytesPerFrame(size_t bytes) { m_HashBytesPerFrame = bytes > 0 ? bytes : 1; }
+    void SetTransferLimits(const TransferLimits& limits);
+    const TransferLimits& GetTransferLimits() const { return m_Limits; }
+    // Transfers of the last run that failed (error, too large, too slow, wrong size or MD5).
+    int FailedTasks() const { return m_FailedTasks; }
+    // Bytes hashed by the last run's comparisons (files whose records still matched cost none).
+    uint64_t HashedBytes() const { return m_HashedBytes; }
+    // A package whose entries failed their checks at load: its record goes, so the next start
+    // hashes it again and repairs it when it differs from its index entry.
+    void ReportDamaged(const std::string& name);
 
 private:
+    struct Transfer;
     Task UpdateRoutine();
     Task LoadIndexes(bool& haveLocal);
-    Task LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& out, std::string& error);
+    Task LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& out, std::string& error, uint64_t maxBytes = 0);
+    Task CheckRemoteAgainstManifest();
+    Task FetchBytes(std::string url, uint64_t maxBytes, std::vector<uint8_t>& out);
     Task FindDownloadTasks();
     Task IsNeedUpdate(const AssetInfo& updated, const AssetInfo& remote, bool& result);
     void RemoveInvalidFiles();
-    void FindUnpackTasks();
-    bool IsNeedUnpack(const AssetInfo& entry, const AssetInfo& local) const;
+    Task FindUnpackTasks();
+    Task IsNeedUnpack(const AssetInfo& entry, const AssetInfo& local, bool& result);
+    // MD5 of a file in the update directory: its record when the stamp still matches, else hashed.
+    Task FileMd5(std::string name, std::string& md5, std::string& error);
+    void RemoveStalePartials();
     Task RunTasks();
-    Task RunTask(UpdateTask task, int step);
-    Task InstallDownload(const UpdateTask& task, const std::string& staging, std::string hash);
+    Task RunPhase(const std::vector<UpdateTask>& tasks, int step);
+    std::unique_ptr<Transfer> StartTransfer(const UpdateTask& task, int step);
+    // Checks and installs a finished transfer; false when it failed.
+    bool FinishTransfer(Transfer& transfer);
     Task HashFile(std::string path, std::string& hash, std::string& error);
     void WriteUpdatedIndex();
     void ReportProgress(float progress, const std::string& file, int step);
@@ -102,6 +141,15 @@ private:
 
     TaskHandle m_Task;
     bool m_Completed = false;
+    TransferLimits m_Limits;
+    WrittenFileRecords m_Records;
+    bool m_RecordsLoaded = false;
+    int m_FailedTasks = 0;
+    uint64_t m_HashedBytes = 0;
+    double m_OverallDeadline = 0;  // steady seconds
+    bool m_OverallExpired = false;
+    // Gone with this manager: a routine resumed after a callback removed it stops at once.
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
     size_t m_HashBytesPerFrame = 16u << 20;
     size_t m_HashedThisFrame = 0;
     int m_HashFrame = -1;

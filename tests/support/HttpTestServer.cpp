@@ -175,15 +175,25 @@ void HttpTestServer::serve(int fd) {
         m_Requests.fetch_add(1);
         HttpTestResponse response = m_Handler(request);
         std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
-        head += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
+        long long length = response.announceLength >= 0 ? response.announceLength
+                                                         : static_cast<long long>(response.body.size());
+        if (!response.endless) head += "Content-Length: " + std::to_string(length) + "\r\n";
+        head += "Connection: close\r\n";
         for (auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
         head += "\r\n";
         size_t bodyBytes = response.sendOnly < 0
                                ? response.body.size()
                                : std::min(response.body.size(), static_cast<size_t>(response.sendOnly));
-        if (SendAll(fd, head.data(), head.size()) && SendAll(fd, response.body.data(), bodyBytes) &&
-            response.stallMs > 0)
+        bool sent = SendAll(fd, head.data(), head.size());
+        if (sent && response.endless && !response.body.empty()) {
+            while (!m_Stopping.load() && SendAll(fd, response.body.data(), response.body.size())) {
+            }
+        } else if (sent && response.dripMs > 0) {
+            for (size_t i = 0; i < bodyBytes && sent && !waitStop(response.dripMs); ++i)
+                sent = SendAll(fd, response.body.data() + i, 1);
+        } else if (sent && SendAll(fd, response.body.data(), bodyBytes) && response.stallMs > 0) {
             waitStop(response.stallMs);
+        }
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Clients.erase(std::remove(m_Clients.begin(), m_Clients.end(), fd), m_Clients.end());

@@ -30,6 +30,11 @@ struct HttpTestResponse {
     long long sendOnly = -1;
     // After what was sent, hold the connection open this long before closing (stop cuts it short).
     int stallMs = 0;
+    // Hostile bodies: the body sent over and over, without Content-Length, until the client goes
+    // away or stop(); or one byte at a time, dripMs apart; or a Content-Length of its own (-1 = the body's).
+    bool endless = false;
+    int dripMs = 0;
+    long long announceLength = -1;
 };
 
 class HttpTestServer {

@@ -47,7 +47,9 @@ TEST_F(UpdateFailureTest, ServerGoingAwayMidUpdateFailsTheRestAndStillCompletes)
     std::vector<FileSpec> remote{{"a.unity3d", 1, MakePackage("a")}, {"b.unity3d", 1, MakePackage("b")}};
     ServeRemote(42, remote);
     WriteFile(updateDir() / "b.unity3d", "previous b");
-    // When a is in place, stop nginx: b's connection is refused.
+    // One transfer at a time, so b has not started when a is in place; then stop nginx: b's
+    // connection is refused.
+    m_Limits.emplace().inFlight = 1;
     m_OnProgress = [this](float, const std::string& file, int) {
         if (file == "a.unity3d" && m_Server && exists("a.unity3d")) m_Server.reset();
     };
@@ -156,7 +158,7 @@ TEST_F(UpdateFailureTest, HostileEntryNamesNeverTouchTheDiskOutsideTheUpdateDire
     auto after = Tree(m_Dir.path());
     std::vector<std::string> added;
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-    EXPECT_EQ(added, (std::vector<std::string>{"data/assets/ok", "data/assets/ok/nested.unity3d"}));
+    EXPECT_EQ(added, (std::vector<std::string>{"data/assets/files.records", "data/assets/ok", "data/assets/ok/nested.unity3d"}));
     EXPECT_EQ(log().messages(LogType::Error).size() >= hostile.size() + 1, true);
     size_t skipped = 0;
     for (const auto& m : log().messages(LogType::Error))

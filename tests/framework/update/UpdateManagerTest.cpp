@@ -283,6 +283,8 @@ TEST_F(UpdateManagerOfflineTest, UnpackModeCopiesShippedFilesOutOfTheAppPackage)
                                   {"big.unity3d", 2, MakePackage("big", 3u << 20)},
                                   {"sub/nested.unity3d", 1, MakePackage("nested")}};
     WriteApp(41, shipped);
+    // One pass per frame, so the large entry spreads over frames as it would on a slow device.
+    m_Limits.emplace().frameBudgetSeconds = 0;
     ASSERT_TRUE(Run());
 
     ASSERT_TRUE(manager()->UnpackTasks().has_value());

@@ -175,6 +175,7 @@ protected:
     // Registers the manager (once), starts the update and runs frames until it completes or quits.
     bool Run(int maxFrames = 20000) {
         if (!manager()) App::Instance().AddManager<UpdateManager>("UpdateManager");
+        if (m_Limits) manager()->SetTransferLimits(*m_Limits);
         m_Progress.clear();
         m_Completions = 0;
         manager()->SetCompleteAction([this] { ++m_Completions; });
@@ -197,6 +198,7 @@ protected:
     std::vector<ProgressCall> m_Progress;
     std::function<void(float, const std::string&, int)> m_OnProgress;
     int m_Completions = 0;
+    std::optional<UpdateManager::TransferLimits> m_Limits;
 };
 
 }  // namespace bv::fw::test
