@@ -54,6 +54,10 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(const std::string& assetName) {
         auto asset = m_Registry->Load(e->type, e->name, m_Reader->ReadEntry(*e));
         m_Loaded[assetName] = asset;
         return asset;
+    } catch (const PackageError& ex) {
+        m_Damaged = true;
+        Log::Error("AssetBundle " + name() + ": " + ex.what());
+        return nullptr;
     } catch (const std::exception& ex) {
         Log::Error("AssetBundle " + name() + ": " + ex.what());
         return nullptr;

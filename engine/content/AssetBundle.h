@@ -42,6 +42,8 @@ public:
     // otherwise they live on with whoever still holds them.
     void Unload(bool unloadAllLoadedObjects);
     bool isUnloaded() const { return !m_Reader; }
+    // True once an entry read failed its checks (checksum, bounds): the file on disk is damaged.
+    bool isDamaged() const { return m_Damaged; }
 
 private:
     AssetBundle(std::string name, std::unique_ptr<PackageReader> reader, const AssetLoaderRegistry* registry);
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<PackageReader> m_Reader;
     const AssetLoaderRegistry* m_Registry;
     std::unordered_map<std::string, std::shared_ptr<Object>> m_Loaded;
+    bool m_Damaged = false;
 };
 
 }  // namespace bv

@@ -6,7 +6,9 @@
 
 #include "engine/content/TextAsset.h"
 #include "engine/core/GameObject.h"
+#include "engine/content/PackageReader.h"
 #include "engine/io/FileStream.h"
+#include "engine/io/MemoryStream.h"
 #include "framework/core/App.h"
 #include "framework/core/AppConst.h"
 #include "framework/core/Debugger.h"
@@ -57,7 +59,34 @@ void SafeCall(const F& fn, Args&&... args) {
 
 }  // namespace
 
-ResourceManager::ResourceManager() = default;
+namespace {
+
+// The update checks a remote index against its manifest; reading a manifest package is ours.
+std::optional<std::vector<std::string>> ReadManifestNames(const std::vector<uint8_t>& bytes, const std::string& name) {
+    try {
+        std::unique_ptr<Stream> memory = std::make_unique<MemoryStream>(bytes, false);
+        std::shared_ptr<Stream> stream;
+        if (IsEncryptAll()) {
+            auto salt = CABStream::PackageSalt(ResourceManager::S(), name);
+            stream = std::make_shared<CABStream>(std::move(memory), ResourceManager::K(), salt);
+        } else {
+            stream = std::move(memory);
+        }
+        auto reader = PackageReader::Open(std::move(stream));
+        auto raw = reader->ReadEntry(AssetBundleManifest::kAssetName);
+        auto manifest =
+            AssetBundleManifest::FromJson(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+        return manifest->GetAllAssetBundles();
+    } catch (const std::exception& e) {
+        Debugger::LogError("Cannot read the manifest package " + name + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ResourceManager::ResourceManager() { UpdateManager::SetManifestReader(&ReadManifestNames); }
+
 ResourceManager::~ResourceManager() = default;
 
 const std::string& ResourceManager::K() { return GetCipherKeys().passPhrase; }
@@ -225,7 +254,9 @@ ResourceManager::AssetBundleInfo* ResourceManager::GetLoadedAssetBundle(const st
 }
 
 Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded,
-                                        std::vector<std::string> chain) {
+                                        std::shared_ptr<FailedSet> failed, std::vector<std::string> chain) {
+    std::weak_ptr<int> life = m_Life;
+    if (!failed) failed = std::make_shared<FailedSet>();
     Debugger::LogDebug("AsyncDownload:" + BaseLocation() + abName);
     auto deps = DependenciesOf(abName, type);
     if (!deps.empty()) {
@@ -237,12 +268,14 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
             }
             // A dependency in the chain of loads that led here is a cycle in the manifest.
             if (std::find(chain.begin(), chain.end(), dep) != chain.end()) continue;
+            if (failed->count(dep)) continue;  // failed earlier in this load: logged once
             // NOTE: also when another request's task is loading it: the nested load joins that
             // engine load through m_InFlight, so neither task waits on the other, and this
             // package's requests do not fail for a dependency that was not held yet.
             std::vector<std::string> inner = chain;
             inner.push_back(abName);
-            co_await OnLoadAssetBundle(dep, type, loaded, std::move(inner));
+            co_await OnLoadAssetBundle(dep, type, loaded, failed, std::move(inner));
+            if (life.expired()) co_return;  // a callback removed this manager
         }
     }
 
@@ -259,6 +292,7 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
         }
         if (request) {
             co_await request;
+            if (life.expired()) co_return;
             if (auto flight = m_InFlight.find(abName); flight != m_InFlight.end() && flight->second == request)
                 m_InFlight.erase(flight);
         }
@@ -273,13 +307,22 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
     }
     bool isNew = bundle && !m_LoadedAssetBundles.count(abName);
     if (!Hold(abName, bundle)) {
+        failed->insert(abName);
         Debugger::LogError("AsyncUseLoaded Failed:" + abName);
+        ReportDamaged(abName, nullptr);
     } else if (isNew) {
         SafeCall(loaded, abName);
     }
 }
 
-bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type,
+void ResourceManager::ReportDamaged(const std::string& abName, const std::shared_ptr<AssetBundle>& bundle) {
+    if (bundle && !bundle->isDamaged()) return;
+    // Only a file the update put there can be repaired; shipped packages are as they shipped.
+    if (!IsEncryptAll() && !IsUpdated(abName)) return;
+    if (UpdateManager* update = App::updateManager()) update->ReportDamaged(abName);
+}
+
+bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type, FailedSet& failed,
                                                   std::vector<std::string>* chain) {
     Debugger::LogDebug("SyncDownload:" + BaseLocation() + abName);
     auto deps = DependenciesOf(abName, type);
@@ -293,10 +336,13 @@ bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, con
             std::vector<std::string> local;
             std::vector<std::string>& path = chain ? *chain : local;
             if (std::find(path.begin(), path.end(), dep) != path.end()) continue;  // a cycle
+            // NOTE: a package that failed once in this load is not tried again: a chain of N
+            // missing packages would otherwise cost 2^(N+1) - 1 opens and as many errors.
+            if (failed.count(dep)) continue;
             // NOTE: also when an asynchronous request is loading it: a synchronous caller cannot
             // wait, and that task takes the package over from the engine when its load returns.
             path.push_back(abName);
-            LoadAssetBundleSyncInternal(dep, type, &path);
+            LoadAssetBundleSyncInternal(dep, type, failed, &path);
             path.pop_back();
         }
     }
@@ -308,7 +354,9 @@ bool ResourceManager::LoadAssetBundleSyncInternal(const std::string& abName, con
         Debugger::LogDebug("SyncLoaded:" + abName);
     }
     if (!Hold(abName, bundle)) {
+        failed.insert(abName);
         Debugger::LogError("SyncUseLoaded Failed:" + abName);
+        ReportDamaged(abName, nullptr);
         return false;
     }
     return true;
@@ -344,11 +392,15 @@ void ResourceManager::LoadAsset(const std::string& assetName, std::vector<std::s
 }
 
 Task ResourceManager::OnLoadAsset(std::string abName, LoadedHook loaded) {
+    // NOTE: callbacks may remove this manager (a script's RemoveManager); after each one the task
+    // looks whether it still exists before it touches a member.
+    std::weak_ptr<int> life = m_Life;
     if (!GetLoadedAssetBundle(abName)) {
         AssetType type = TypeOf<ObjectTemplate>();
         if (auto it = m_LoadRequests.find(abName); it != m_LoadRequests.end() && !it->second.empty())
             type = it->second.front().assetType;
-        co_await OnLoadAssetBundle(abName, type, loaded);
+        co_await OnLoadAssetBundle(abName, type, loaded, nullptr);
+        if (life.expired()) co_return;
     }
     if (!GetLoadedAssetBundle(abName)) {
         m_LoadRequests.erase(abName);
@@ -372,16 +424,21 @@ Task ResourceManager::OnLoadAsset(std::string abName, LoadedHook loaded) {
             std::shared_ptr<Object> asset;
             // NOTE: the m_LoadRequests entry keeps the package held while this task waits.
             if (auto* info = GetLoadedAssetBundle(abName)) {
-                auto op = service.LoadAssetAsync(info->m_AssetBundle, assetName, request.assetType);
+                std::shared_ptr<AssetBundle> bundle = info->m_AssetBundle;
+                auto op = service.LoadAssetAsync(bundle, assetName, request.assetType);
                 co_await op;
+                if (life.expired()) co_return;
                 asset = op->asset();
+                if (!asset) ReportDamaged(abName, bundle);
             }
             results.push_back(StoreAsset(key, assetName, std::move(asset)));
         }
         if (auto held = m_LoadedAssetBundles.find(abName); held != m_LoadedAssetBundles.end())
             ++held->second.m_ReferencedCount;
         SafeCall(request.sharpFunc, results);
+        if (life.expired()) co_return;
         SafeCall(request.luaFunc, results);
+        if (life.expired()) co_return;
     }
     m_LoadRequests.erase(abName);
 }
@@ -417,7 +474,10 @@ ResourceManager::Objects ResourceManager::LoadAssetSync(const std::string& asset
                                                         const AssetType& type) {
     auto abName = GetRealAssetBundlePath(assetName);
     if (!abName) return {};
-    if (!GetLoadedAssetBundle(*abName)) LoadAssetBundleSyncInternal(*abName, type);
+    if (!GetLoadedAssetBundle(*abName)) {
+        FailedSet failed;
+        LoadAssetBundleSyncInternal(*abName, type, failed);
+    }
     // NOTE: m_LoadRequests is left alone on failure: an entry belongs to the task serving it.
     AssetBundleInfo* info = GetLoadedAssetBundle(*abName);
     if (!info) return {};
@@ -431,7 +491,9 @@ ResourceManager::Objects ResourceManager::LoadAssetSync(const std::string& asset
             results.push_back(TakeLoadedAsset(key));
             continue;
         }
-        results.push_back(StoreAsset(key, name, service.LoadAsset(*bundle, name, type)));
+        auto asset = service.LoadAsset(*bundle, name, type);
+        if (!asset) ReportDamaged(*abName, bundle);
+        results.push_back(StoreAsset(key, name, std::move(asset)));
     }
     if (auto held = m_LoadedAssetBundles.find(*abName); held != m_LoadedAssetBundles.end())
         ++held->second.m_ReferencedCount;
@@ -440,7 +502,8 @@ ResourceManager::Objects ResourceManager::LoadAssetSync(const std::string& asset
 
 std::shared_ptr<AssetBundle> ResourceManager::LoadAssetBundleSync(const std::string& abName, const AssetType& type) {
     if (auto* info = GetLoadedAssetBundle(abName)) return info->m_AssetBundle;
-    LoadAssetBundleSyncInternal(abName, type);
+    FailedSet failed;
+    LoadAssetBundleSyncInternal(abName, type, failed);
     if (auto* info = GetLoadedAssetBundle(abName)) return info->m_AssetBundle;
     return nullptr;
 }
@@ -471,17 +534,40 @@ void ResourceManager::GetNeedLoadAbs(const std::string& abNameMatch, std::vector
 }
 
 void ResourceManager::LoadAssetBundlePrev(const std::string& abNameMatch, LoadAssetBundleProgress call) {
-    LoadAssetBundlePrevAsync(abNameMatch, std::move(call));
+    std::vector<std::string> names;
+    GetNeedLoadAbs(abNameMatch, names);
+    if (!CanRunTasks("LoadAssetBundlePrev " + abNameMatch)) return;
+    StartTask(this, OnLoadAssetBundlePrev(std::move(names), std::move(call), true));
 }
 
 TaskHandle ResourceManager::LoadAssetBundlePrevAsync(const std::string& abNameMatch, LoadAssetBundleProgress call) {
     std::vector<std::string> names;
     GetNeedLoadAbs(abNameMatch, names);
     if (!CanRunTasks("LoadAssetBundlePrev " + abNameMatch)) return {};
-    return StartTask(this, OnLoadAssetBundlePrev(std::move(names), std::move(call)));
+    return StartTask(this, OnLoadAssetBundlePrev(std::move(names), std::move(call), false));
 }
 
-Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call) {
+Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call,
+                                            bool everyMatch) {
+    std::weak_ptr<int> life = m_Life;
+    if (everyMatch) {
+        // Scripts: (i + 1, matches, name) once per match, whatever the load came to.
+        const int total = int(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string name = names[i];
+            if (m_LoadRequests.count(name)) {
+                WaitWhile loading(Named, [this, name] { return m_LoadRequests.count(name) != 0; });
+                co_await std::move(loading);
+            } else if (!GetLoadedAssetBundle(name)) {
+                m_LoadRequests[name];
+                co_await OnLoadAsset(name, {});
+            }
+            if (life.expired()) co_return;
+            SafeCall(call, int(i) + 1, total, name);
+            if (life.expired()) co_return;
+        }
+        co_return;
+    }
     // Every package this preload is expected to load, dependencies first: the progress counts
     // them, and a package already held produces no call.
     const AssetType type = TypeOf<ObjectTemplate>();
@@ -513,6 +599,7 @@ Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, Load
         // An empty entry: requests made meanwhile join this load.
         m_LoadRequests[name];
         co_await OnLoadAsset(name, hook);
+        if (life.expired()) co_return;
     }
 }
 

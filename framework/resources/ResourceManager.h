@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/AssetBundle.h"
@@ -109,8 +110,12 @@ public:
     // Preloading by pattern: "x*" matches names beginning "x" (every "*" removed), anything else
     // one name exactly.
     void GetNeedLoadAbs(const std::string& abNameMatch, std::vector<std::string>& needLoadAbs) const;
+    // For scripts: one call per matching package, (i + 1, number of matches, name), also for a
+    // package that was already held or failed to load, so a script can wait for the count.
     void LoadAssetBundlePrev(const std::string& abNameMatch, LoadAssetBundleProgress call);
-    // The preload task, running on this manager; a caller's task waits with co_await.
+    // The boot's preload task, running on this manager; a caller's task waits with co_await. Its
+    // calls count only the packages it actually loads, dependencies first (p of m), so a
+    // progress bar adds shares for real work only.
     TaskHandle LoadAssetBundlePrevAsync(const std::string& abNameMatch, LoadAssetBundleProgress call);
 
     // The record only while the package and every recorded dependency are held.
@@ -141,13 +146,20 @@ private:
         return type;
     }
     using LoadedHook = std::function<void(const std::string& abName)>;
+    // Packages that failed during one load and its dependency loads: each is tried once, so a
+    // chain of missing packages costs one open each instead of doubling at every level.
+    using FailedSet = std::unordered_set<std::string>;
 
     Task OnLoadAsset(std::string abName, LoadedHook loaded);
     // chain: the packages whose loads led to this one (dependency cycles are cut there).
-    Task OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded, std::vector<std::string> chain = {});
-    bool LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type,
+    Task OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded, std::shared_ptr<FailedSet> failed,
+                           std::vector<std::string> chain = {});
+    bool LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type, FailedSet& failed,
                                      std::vector<std::string>* chain = nullptr);
-    Task OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call);
+    Task OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call, bool everyMatch);
+    // A package read from the update directory that turned out damaged is checked and repaired
+    // by the update at the next start.
+    void ReportDamaged(const std::string& abName, const std::shared_ptr<AssetBundle>& bundle);
 
     // Dependencies of a package (empty for the manifest package or before Init).
     std::vector<std::string> DependenciesOf(const std::string& abName, const AssetType& type) const;
@@ -188,6 +200,8 @@ private:
     // first instead of asking the engine twice (which refuses a package loaded twice).
     std::unordered_map<std::string, std::shared_ptr<AssetBundleCreateRequest>> m_InFlight;
     int m_PackageLoadsStarted = 0;
+    // Gone with this manager: a task resumed after a callback removed the manager stops there.
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };
 
 }  // namespace bv::fw
