@@ -81,7 +81,17 @@ AppConst::BundleEncryptMode ParseEncrypt(const BuildSettings& s, AppConst::Bundl
 
 }  // namespace
 
+namespace {
+BuildSettings& CurrentSlot() {
+    static BuildSettings current;
+    return current;
+}
+}  // namespace
+
+const BuildSettings& BuildSettings::Current() { return CurrentSlot(); }
+
 void BuildSettings::ApplyToAppConst() const {
+    CurrentSlot() = *this;
     AppConst::HomePageUrl = getString("HomePageUrl", AppConst::HomePageUrl);
     AppConst::DynamicLinkPrefix = getString("DynamicLinkPrefix", AppConst::DynamicLinkPrefix);
     AppConst::AppsFlyerDevKey = getString("AppsFlyerDevKey", AppConst::AppsFlyerDevKey);

@@ -26,6 +26,8 @@ public:
     // Copies the deployment values and switches it knows into AppConst. UpdateServer follows
     // the AuthType rule; an explicit "UpdateServer" replaces the selected environment's server.
     void ApplyToAppConst() const;
+    // The settings last applied (empty before): services read their own entries from it.
+    static const BuildSettings& Current();
 
 private:
     nlohmann::json m_Values = nlohmann::json::object();

@@ -122,7 +122,8 @@ const LuaBindingSet& ScriptingLuaBindings() {
 
 std::vector<const LuaBindingSet*> AllLuaBindings() {
     return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &CoreLuaBindings(),
-            &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings()};
+            &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings(),
+            &ServicesLuaBindings()};
 }
 
 }  // namespace bv::fw

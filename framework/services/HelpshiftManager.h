@@ -1,6 +1,5 @@
 #pragma once
-// Registered at boot under its name; its behaviour arrives with its own subsystem. Until then it is
-// ready at creation and does nothing else.
+// Registered at boot under its name; it has no behaviour of its own and is ready at creation.
 #include "framework/core/Manager.h"
 
 namespace bv::fw {

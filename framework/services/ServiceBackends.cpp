@@ -1,0 +1,16 @@
+#include "framework/services/ServiceBackends.h"
+
+#include "engine/core/EngineTypes.h"
+#include "engine/platform/LocalServices.h"
+#include "framework/core/BuildSettings.h"
+
+namespace bv::fw {
+
+void ServiceBackends::Ensure() {
+    if (LocalServices::Current()) return;
+    const auto& values = BuildSettings::Current().values();
+    auto it = values.find("LocalServices");
+    LocalServices::Configure(Application::persistentDataPath(), it == values.end() ? nlohmann::json() : *it);
+}
+
+}  // namespace bv::fw
