@@ -855,3 +855,265 @@ function LuaManager:InitializeLuaObject(arg1, arg2) end
 ---@param ... any
 function Util.CallMethod(module, func, ...) end
 
+---One linked sign-in provider of the current user.
+---@class UserInfo
+---@field DisplayName string
+---@field Email string
+---@field PhotoUrl string
+---@field ProviderId string
+---@field UserId string
+UserInfo = {}
+
+---@return UserInfo
+function UserInfo.New() end
+
+---Sign-in: guests, Google and Facebook links, duplicate accounts. Answers arrive at the next frame.
+---@class AuthManager : Manager
+---@field ErrorDuplicateUser integer
+---@field GoogleAuthProviderId string read-only
+---@field FacebookAuthProviderId string read-only
+AuthManager = {}
+
+---@return string?
+function AuthManager:GetUserId() end
+
+---@return boolean
+function AuthManager:IsAnonymously() end
+
+---@return string[]
+function AuthManager:GetProviderIdList() end
+
+---@return UserInfo[]?
+function AuthManager:GetProviders() end
+
+---@param providerId string
+---@return UserInfo?
+function AuthManager:GetProvider(providerId) end
+
+---@param table any?
+---@param func any?
+---@param forceRefresh boolean?
+function AuthManager:GetToken(table, func, forceRefresh) end
+
+---@param table any?
+---@param func any?
+function AuthManager:SignInAnonymously(table, func) end
+
+---@param table any?
+---@param func any?
+function AuthManager:SignInWithGoogle(table, func) end
+
+---@param table any?
+---@param func any?
+function AuthManager:SignInWithFacebook(table, func) end
+
+---@param sn integer
+---@param signIn boolean
+---@param table any?
+---@param func any?
+function AuthManager:SignInWithTheDuplicateCredential(sn, signIn, table, func) end
+
+---@param providerId string
+---@param table any?
+---@param func any?
+function AuthManager:UnlinkProvider(providerId, table, func) end
+
+---Analytics fanned out to four services; under AuthType Test calls only log.
+---@class AnalyticsManager : Manager
+AnalyticsManager = {}
+
+---@param userId string
+function AnalyticsManager:SetLogin(userId) end
+
+function AnalyticsManager:SetLogout() end
+
+---@param arg1 string
+---@param arg2 any
+function AnalyticsManager:SetUserInfo(arg1, arg2) end
+
+---@param key string
+---@param value boolean
+function AnalyticsManager:SetUserBoolValue(key, value) end
+
+---@param key string
+---@param value integer
+function AnalyticsManager:SetUserIntValue(key, value) end
+
+---@param key string
+---@param value boolean
+function AnalyticsManager:SetUserStringValue(key, value) end
+
+---@param key string
+---@param value string[]
+function AnalyticsManager:SetUserStringListValue(key, value) end
+
+function AnalyticsManager:UpdateUserAuthProviders() end
+
+function AnalyticsManager:ClearUserAuthProviders() end
+
+---@param level integer
+function AnalyticsManager:SetUserLevel(level) end
+
+---@param server string
+function AnalyticsManager:SetServer(server) end
+
+---@param orderId string
+---@param productId string
+function AnalyticsManager:ChargeRequest(orderId, productId) end
+
+---@param orderId string
+---@param productId string
+function AnalyticsManager:ChargeSuccess(orderId, productId) end
+
+---@param orderId string
+---@param productId string
+function AnalyticsManager:ChargeFail(orderId, productId) end
+
+function AnalyticsManager:Uninitialize() end
+
+---Track(event), Track(event, key, int), two or five (key, int) pairs.
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track(arg1, arg2) end
+
+---@param eventName string
+---@param key string
+---@param value string
+function AnalyticsManager:TrackWithStringParam(eventName, key, value) end
+
+---@param arg1 string
+---@param arg2 string
+---@param arg3 any
+function AnalyticsManager:Track1(arg1, arg2, arg3) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track2(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track3(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track4(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track5(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track6(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track7(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track8(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track9(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 any...
+function AnalyticsManager:Track10(arg1, arg2) end
+
+---@param eventName string
+function AnalyticsManager:TrackOnce(eventName) end
+
+---@param eventName string
+function AnalyticsManager:TrackBegin(eventName) end
+
+---@param arg1 string
+---@param arg2 any
+function AnalyticsManager:AddTrackEventParam(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 integer
+function AnalyticsManager:AddTrackEventIntParam(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 string
+function AnalyticsManager:AddTrackEventStringParam(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 boolean
+function AnalyticsManager:AddTrackEventBoolParam(arg1, arg2) end
+
+---@param arg1 string
+---@param arg2 string[]
+function AnalyticsManager:AddTrackEventStringListParam(arg1, arg2) end
+
+---@param eventName string
+function AnalyticsManager:TrackEnd(eventName) end
+
+---@param table any?
+---@param func any?
+function AnalyticsManager:SetOnDeepLinkCallback(table, func) end
+
+---@param conversionData string
+function AnalyticsManager:onConversionDataSuccess(conversionData) end
+
+---@param error string
+function AnalyticsManager:onConversionDataFail(error) end
+
+---@param attributionData string
+function AnalyticsManager:onAppOpenAttribution(attributionData) end
+
+---@param error string
+function AnalyticsManager:onAppOpenAttributionFailure(error) end
+
+---@param link string
+function AnalyticsManager:onInviteLinkGenerated(link) end
+
+---@param error string
+function AnalyticsManager:onInviteLinkGeneratedFailure(error) end
+
+---@param link string
+function AnalyticsManager:onOpenStoreLinkGenerated(link) end
+
+---Shares texts through the share sheet and keeps app-open attribution values.
+---@class SocialManager : Manager
+---@field AppStartInviteCode string? read-only
+SocialManager = {}
+
+---@param text string
+---@param title string?
+---@param subject string?
+---@param table any?
+---@param func any?
+function SocialManager:ShareText(text, title, subject, table, func) end
+
+---@param key string
+---@return string?
+function SocialManager:GetAppOpenAttribution(key) end
+
+---@param key string
+---@param value string
+function SocialManager:SetAppOpenAttribution(key, value) end
+
+---@param arg1 table<string, any>
+function SocialManager:UpdateAppOpenAttribution(arg1) end
+
+---@param key string
+function SocialManager:RemoveAppOpenAttribution(key) end
+
+function SocialManager:ClearAppStartInviteCode() end
+
+---@class HelpshiftManager : Manager
+HelpshiftManager = {}
+
+---@class JPushManager : Manager
+JPushManager = {}
+
+---The guest account id kept on the device (made and stored when none is); nil when the store cannot be read.
+---@return string|nil
+function Util.GetLocalAccount() end
+---@param id string
+function Util.SetLocalAccount(id) end
+function Util.ClearLocalAccount() end
+

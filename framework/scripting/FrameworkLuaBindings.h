@@ -19,5 +19,8 @@ const LuaBindingSet& ServicesLuaBindings();    // framework/services/lua_binding
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();
+// The framework's sets alone (what brisvane-framework.lua describes): AllLuaBindings without the
+// engine layer's own set, so a subsystem's new set needs adding in one place only.
+std::vector<const LuaBindingSet*> FrameworkLuaBindingSets();
 
 }  // namespace bv::fw

@@ -126,4 +126,10 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &ServicesLuaBindings()};
 }
 
+std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {
+    auto sets = AllLuaBindings();
+    sets.erase(sets.begin());
+    return sets;
+}
+
 }  // namespace bv::fw

@@ -11,8 +11,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bv_framework_lua_apidoc OUTPUT.lua\n");
         return 2;
     }
-    std::string text = bv::LuaApiAnnotations({&bv::fw::EngineTypeLuaBindings(), &bv::fw::CoreLuaBindings(),
-                                              &bv::fw::ResourcesLuaBindings(), &bv::fw::UiLuaBindings(), &bv::fw::UpdateLuaBindings(),
-                                              &bv::fw::ScriptingLuaBindings()});
+    std::string text = bv::LuaApiAnnotations(bv::fw::FrameworkLuaBindingSets());
     return bv::WriteLuaApiFile("bv_framework_lua_apidoc", argv[1], text);
 }

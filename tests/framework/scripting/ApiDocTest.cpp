@@ -10,8 +10,7 @@ namespace bv::fw::test {
 namespace {
 
 TEST(FrameworkApiDoc, CommittedFileMatchesTheBindings) {
-    std::string now = LuaApiAnnotations({&EngineTypeLuaBindings(), &CoreLuaBindings(), &ResourcesLuaBindings(),
-                                         &UiLuaBindings(), &UpdateLuaBindings(), &ScriptingLuaBindings()});
+    std::string now = LuaApiAnnotations(FrameworkLuaBindingSets());
     std::string committed = bv::test::ReadFile(bv::test::SourceDir() / "docs" / "lua-api" / "brisvane-framework.lua");
     EXPECT_TRUE(committed == now) << "docs/lua-api/brisvane-framework.lua is stale";
     for (const char* cls : {"---@class App", "---@class AppConst", "---@class LuaManager", "---@class ResourceManager",
