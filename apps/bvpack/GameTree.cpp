@@ -12,6 +12,7 @@
 #include "apps/bvpack/ToolError.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Material.h"
+#include "engine/content/ObjectTemplateNode.h"
 #include "engine/render/Texture2D.h"
 #include "engine/content/AssetBundleService.h"
 #include "framework/core/Util.h"
@@ -263,6 +264,15 @@ void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const s
     std::string text = Text(asset.bytes);
     nlohmann::json doc = ParseJsonFile(text, asset.sourceFile);
     asset.type = JsonType(ext, doc, asset.sourceFile);
+    if (asset.type != "TextAsset") {
+        // The player refuses documents nested beyond its limits; so does the build.
+        try {
+            ObjectTemplateNode::CheckJsonDepth(text, asset.sourceFile);
+            if (asset.type == "ObjectTemplate" || asset.type == "Scene") ObjectTemplateNode::CheckObjectDepth(doc, asset.sourceFile);
+        } catch (const TemplateError& e) {
+            throw ToolError(e.what());
+        }
+    }
     if (asset.type == "Material") {
         try {
             Material::FromJson(asset.name, text);

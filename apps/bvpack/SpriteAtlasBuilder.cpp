@@ -25,11 +25,11 @@ struct Input {
     RectInt rect;
 };
 
-int Whole(const nlohmann::json& doc, const char* field, int fallback, int least, const std::string& where) {
+int Whole(const nlohmann::json& doc, const char* field, int fallback, int least, int most, const std::string& where) {
     if (!doc.contains(field)) return fallback;
-    if (!doc[field].is_number_integer() || doc[field].get<int64_t>() < least || doc[field].get<int64_t>() > Texture2D::kMaxSize)
+    if (!doc[field].is_number_integer() || doc[field].get<int64_t>() < least || doc[field].get<int64_t>() > most)
         throw ToolError(where + ": \"" + field + "\" must be a whole number from " + std::to_string(least) + " to " +
-                        std::to_string(Texture2D::kMaxSize));
+                        std::to_string(most));
     return doc[field].get<int>();
 }
 
@@ -102,8 +102,9 @@ std::vector<uint8_t> BuildSpriteAtlas(const std::vector<uint8_t>& source, const 
     for (auto& [key, value] : doc.items())
         if (key != "sprites" && key != "folder" && key != "padding" && key != "maxSize")
             throw ToolError(where + ": unknown field '" + key + "' (sprites, folder, padding, maxSize)");
-    const int padding = Whole(doc, "padding", 2, 0, where);
-    const int maxSize = Whole(doc, "maxSize", 2048, 1, where);
+    const int padding = Whole(doc, "padding", 2, 0, kMaxAtlasPageSide, where);
+    // The player refuses pages beyond its atlas limits, so the build does too.
+    const int maxSize = Whole(doc, "maxSize", 2048, 1, kMaxAtlasPageSide, where);
 
     std::vector<Input> inputs;
     std::set<std::string> names;
@@ -130,9 +131,14 @@ std::vector<uint8_t> BuildSpriteAtlas(const std::vector<uint8_t>& source, const 
         return a->texture->width() * a->texture->height() > b->texture->width() * b->texture->height();
     });
     std::vector<std::vector<uint8_t>> pages;
+    int64_t pixels = 0;
     while (!left.empty()) {
         const int index = int(pages.size());
         const int side = PackPage(left, index, padding, maxSize);
+        pixels += int64_t(side) * side;
+        if (pixels > kMaxAtlasPixels)
+            throw ToolError(where + ": the sprites need more than the atlas limit of " + std::to_string(kMaxAtlasPixels) +
+                            " page pixels (" + std::to_string(index + 1) + " pages so far); split the atlas");
         auto page = Texture2D::Create(side, side, TextureFormat::RGBA32, false, "page");
         page->Clear(Color32{0, 0, 0, 0});
         for (const Input& in : inputs)

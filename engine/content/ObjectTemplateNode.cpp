@@ -1,5 +1,7 @@
 #include "engine/content/ObjectTemplateNode.h"
 
+#include <algorithm>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,25 +14,93 @@ ObjectTemplateNode::~ObjectTemplateNode() = default;
 ObjectTemplateNode::ObjectTemplateNode(ObjectTemplateNode&&) noexcept = default;
 ObjectTemplateNode& ObjectTemplateNode::operator=(ObjectTemplateNode&&) noexcept = default;
 
+namespace {
+
+// Line and column (1-based) of a byte offset, for messages an author can find.
+std::string LineColumn(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A JSON path kept readable in a message even when it is thousands of levels long.
+std::string ShortPath(const std::string& path) {
+    if (path.size() <= 96) return path;
+    size_t head = path.rfind('/', 48);
+    size_t tail = path.find('/', path.size() - 40);
+    return path.substr(0, head) + "/..." + path.substr(tail);
+}
+
+std::string TooDeep(const std::string& source, const std::string& path) {
+    return source + ": " + ShortPath(path) + ": objects nested deeper than " +
+           std::to_string(ObjectTemplateNode::kMaxObjectDepth) + " levels";
+}
+
+}  // namespace
+
+void ObjectTemplateNode::CheckJsonDepth(std::string_view text, const std::string& source, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth)
+                throw TemplateError(source + ": " + LineColumn(text, i + 1) + ": JSON nested deeper than " +
+                                    std::to_string(maxDepth) + " levels");
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
+void ObjectTemplateNode::CheckObjectDepth(const nlohmann::json& document, const std::string& source) {
+    struct Level {
+        const nlohmann::json* node;
+        std::string path;
+        int depth;
+    };
+    std::vector<Level> stack;
+    if (!document.is_object()) return;
+    if (auto it = document.find("root"); it != document.end()) stack.push_back({&*it, "/root", 1});
+    if (auto it = document.find("roots"); it != document.end() && it->is_array())
+        for (size_t i = 0; i < it->size(); ++i) stack.push_back({&(*it)[i], "/roots/" + std::to_string(i), 1});
+    while (!stack.empty()) {
+        Level level = std::move(stack.back());
+        stack.pop_back();
+        if (!level.node->is_object()) continue;
+        auto children = level.node->find("children");
+        if (children == level.node->end() || !children->is_array() || children->empty()) continue;
+        if (level.depth >= kMaxObjectDepth) throw TemplateError(TooDeep(source, level.path + "/children"));
+        for (size_t i = 0; i < children->size(); ++i)
+            stack.push_back({&(*children)[i], level.path + "/children/" + std::to_string(i), level.depth + 1});
+    }
+}
+
 nlohmann::json ObjectTemplateNode::ParseDocument(std::string_view text, const std::string& source) {
+    // The parser itself is iterative, but what walks the document afterwards need not be.
+    CheckJsonDepth(text, source);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column an author can find.
-        size_t offset = std::min<size_t>(e.byte, text.size());
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < offset; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
         std::string what = e.what();
         if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
-        throw TemplateError(source + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                            ": invalid JSON: " + what);
+        throw TemplateError(source + ": " + LineColumn(text, e.byte) + ": invalid JSON: " + what);
     }
 }
 
@@ -48,9 +118,34 @@ bool IsBehaviourEnabled(const Component& c) {
 }  // namespace
 
 ObjectTemplateNode ObjectTemplateNode::Read(const nlohmann::json& json, const std::string& path, const Context& ctx) {
+    // An explicit stack, not recursion: the depth of the input must not decide the depth of ours.
+    struct Pending {
+        const nlohmann::json* json;
+        std::string path;
+        int depth;
+        ObjectTemplateNode* out;
+    };
+    ObjectTemplateNode root;
+    std::vector<Pending> stack{{&json, path, 1, &root}};
+    while (!stack.empty()) {
+        Pending item = std::move(stack.back());
+        stack.pop_back();
+        const nlohmann::json* children = ReadOwn(*item.out, *item.json, item.path, ctx);
+        if (!children || children->empty()) continue;
+        if (item.depth >= kMaxObjectDepth) throw TemplateError(TooDeep(ctx.source, item.path + "/children"));
+        // Sized once, so the pointers handed to the pending children stay valid.
+        item.out->m_Children.resize(children->size());
+        for (size_t i = children->size(); i-- > 0;)
+            stack.push_back({&(*children)[i], item.path + "/children/" + std::to_string(i), item.depth + 1,
+                             &item.out->m_Children[i]});
+    }
+    return root;
+}
+
+const nlohmann::json* ObjectTemplateNode::ReadOwn(ObjectTemplateNode& out, const nlohmann::json& json,
+                                                  const std::string& path, const Context& ctx) {
     FieldReader node(ctx.source, path, json, ctx.resolver);
     if (!json.is_object()) node.fail("", "expected an object");
-    ObjectTemplateNode out;
     out.m_Name = node.getString("name", out.m_Name);
     out.m_Active = node.getBool("active", true);
     out.m_Layer = node.getInt("layer", 0);
@@ -92,13 +187,10 @@ ObjectTemplateNode ObjectTemplateNode::Read(const nlohmann::json& json, const st
         }
     }
 
-    if (const auto* list = node.getJson("children")) {
-        if (!list->is_array()) node.fail("children", "expected an array");
-        for (size_t i = 0; i < list->size(); ++i)
-            out.m_Children.push_back(Read((*list)[i], path + "/children/" + std::to_string(i), ctx));
-    }
+    const auto* children = node.getJson("children");
+    if (children && !children->is_array()) node.fail("children", "expected an array");
     node.finish();
-    return out;
+    return children;
 }
 
 GameObject* ObjectTemplateNode::Build(Transform* parent) const { return buildInto(parent, true); }

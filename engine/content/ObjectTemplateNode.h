@@ -33,6 +33,13 @@ public:
         const AssetResolver* resolver;
     };
 
+    // Deepest object nesting a template or scene may have: far beyond any authored hierarchy,
+    // and small enough that reading, building and destroying a tree stay cheap.
+    static constexpr int kMaxObjectDepth = 1000;
+    // JSON nesting a template or scene document may have (each object level is an object and
+    // its children array, plus room for nested component fields).
+    static constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 64;
+
     ObjectTemplateNode();
     ~ObjectTemplateNode();
     ObjectTemplateNode(ObjectTemplateNode&&) noexcept;
@@ -40,8 +47,14 @@ public:
 
     // Throws TemplateError "<source>: <JSON path>: <reason>".
     static ObjectTemplateNode Read(const nlohmann::json& json, const std::string& path, const Context& context);
-    // Parses a whole document; broken JSON is a TemplateError with its line and column.
+    // Parses a whole document; broken JSON, or JSON nested deeper than kMaxJsonDepth, is a
+    // TemplateError with its line and column.
     static nlohmann::json ParseDocument(std::string_view text, const std::string& source);
+    // Throws TemplateError when text nests deeper than maxDepth; scans without parsing.
+    static void CheckJsonDepth(std::string_view text, const std::string& source, int maxDepth = kMaxJsonDepth);
+    // Throws TemplateError when the object tree of a parsed template ("root") or scene ("roots")
+    // nests deeper than kMaxObjectDepth, so tools can refuse what the player would.
+    static void CheckObjectDepth(const nlohmann::json& document, const std::string& source);
 
     // Creates the object tree under parent (or at the root of the active scene). The new tree
     // stays inactive until it is complete, so components wake with every field in place.
@@ -65,6 +78,9 @@ private:
         std::unique_ptr<Component> prototype;
         bool enabled = true;
     };
+    // Reads one object's own fields into out; returns its "children" array (or null).
+    static const nlohmann::json* ReadOwn(ObjectTemplateNode& out, const nlohmann::json& json, const std::string& path,
+                                         const Context& ctx);
     GameObject* buildInto(Transform* parent, bool root) const;
     static GameObject* cloneInto(const GameObject& original, Transform* parent, const ComponentRegistry& registry,
                                  bool root);

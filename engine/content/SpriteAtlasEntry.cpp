@@ -38,17 +38,36 @@ std::shared_ptr<SpriteAtlas> LoadSpriteAtlasEntry(const std::string& name, std::
         !header["sprites"].is_array())
         throw std::runtime_error(name + ": sprite atlas header needs \"pages\" and \"sprites\" arrays");
 
-    size_t offset = size_t(nul - bytes.begin()) + 1;
-    std::vector<std::shared_ptr<Texture2D>> pages;
+    const size_t start = size_t(nul - bytes.begin()) + 1;
+    // Every page's size is known from its header, so an oversized atlas is refused before any
+    // pixel memory is taken.
+    size_t offset = start;
+    int64_t pixels = 0;
+    std::vector<std::span<const uint8_t>> pngs;
     for (const auto& size : header["pages"]) {
+        const std::string page = name + ": page " + std::to_string(pngs.size());
         if (!size.is_number_unsigned() || size.get<uint64_t>() > bytes.size() - offset)
-            throw std::runtime_error(name + ": page " + std::to_string(pages.size()) + " lies outside the entry");
-        size_t n = size.get<size_t>();
+            throw std::runtime_error(page + " lies outside the entry");
+        auto png = bytes.subspan(offset, size.get<size_t>());
+        int w = 0, h = 0;
         std::string error;
-        auto texture = Texture2D::DecodePNG(bytes.subspan(offset, n), name + "#" + std::to_string(pages.size()), &error);
+        if (!Texture2D::ReadPNGSize(png, &w, &h, &error)) throw std::runtime_error(page + ": " + error);
+        if (w > kMaxAtlasPageSide || h > kMaxAtlasPageSide)
+            throw std::runtime_error(page + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                                     ", larger than the atlas page limit of " + std::to_string(kMaxAtlasPageSide));
+        pixels += int64_t(w) * h;
+        if (pixels > kMaxAtlasPixels)
+            throw std::runtime_error(name + ": pages hold more than the atlas limit of " + std::to_string(kMaxAtlasPixels) +
+                                     " pixels");
+        pngs.push_back(png);
+        offset += png.size();
+    }
+    std::vector<std::shared_ptr<Texture2D>> pages;
+    for (auto png : pngs) {
+        std::string error;
+        auto texture = Texture2D::DecodePNG(png, name + "#" + std::to_string(pages.size()), &error);
         if (!texture) throw std::runtime_error(name + ": page " + std::to_string(pages.size()) + ": " + error);
         pages.push_back(std::move(texture));
-        offset += n;
     }
     if (offset != bytes.size()) throw std::runtime_error(name + ": bytes after the last page");
 

@@ -13,6 +13,12 @@
 
 namespace bv {
 
+// What one atlas may decode to, checked from the page headers before any page is decoded: each
+// page at most kMaxAtlasPageSide per side, all pages together at most kMaxAtlasPixels (four full
+// pages, 256 MiB of RGBA8).
+inline constexpr int kMaxAtlasPageSide = 4096;
+inline constexpr int64_t kMaxAtlasPixels = int64_t(4) * kMaxAtlasPageSide * kMaxAtlasPageSide;
+
 // header: {"sprites": [{"name", "page", "rect": [x, y, w, h], "pivot"?, "pixelsPerUnit"?, "border"?}]};
 // the "pages" field (byte size of each PNG) is written here from pages.
 std::vector<uint8_t> EncodeSpriteAtlasEntry(nlohmann::json header, const std::vector<std::vector<uint8_t>>& pages);

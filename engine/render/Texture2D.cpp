@@ -36,6 +36,28 @@ void FillPattern(uint8_t* dst, size_t bytes, Color32 color) {
     }
 }
 
+// Reads the header into image; refuses sizes outside the decode limits before any pixel
+// memory is taken. On failure image is already freed.
+bool BeginRead(std::span<const uint8_t> bytes, png_image& image, std::string* message) {
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        *message = std::string("not a readable PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    const uint64_t w = image.width, h = image.height;
+    if (w < 1 || h < 1 || w > uint64_t(Texture2D::kMaxDecodedSide) || h > uint64_t(Texture2D::kMaxDecodedSide) ||
+        w * h > uint64_t(Texture2D::kMaxDecodedPixels)) {
+        *message = "image of " + std::to_string(w) + " x " + std::to_string(h) + " is outside the decode limits (1.." +
+                   std::to_string(Texture2D::kMaxDecodedSide) + " per side, at most " +
+                   std::to_string(Texture2D::kMaxDecodedPixels) + " pixels)";
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view ToString(TextureFormat format) {
@@ -210,19 +232,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     if (bytes.empty()) return fail("no data");
 
     png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        std::string message = std::string("not a readable PNG: ") + image.message;
-        png_image_free(&image);
-        return fail(message);
-    }
-    if (image.width < 1 || image.height < 1 || image.width > unsigned(kMaxSize) || image.height > unsigned(kMaxSize)) {
-        std::string message = "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                              " is outside 1.." + std::to_string(kMaxSize);
-        png_image_free(&image);
-        return fail(message);
-    }
+    std::string message;
+    if (!BeginRead(bytes, image, &message)) return fail(message);
     image.format = PNG_FORMAT_RGBA;
     // 16-bit samples without colour-space chunks are taken as sRGB: a plain scale, no gamma curve.
     image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
@@ -231,7 +242,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
     // A negative stride stores the image bottom row first, our pixel order.
     if (!png_image_finish_read(&image, nullptr, pixels.data(), -w * 4, nullptr)) {
-        std::string message = std::string("damaged PNG: ") + image.message;
+        message = std::string("damaged PNG: ") + image.message;
         png_image_free(&image);
         return fail(message);
     }
@@ -242,6 +253,19 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     m_Format = TextureFormat::RGBA32;
     m_Readable = true;
     m_Dirty = true;
+    return true;
+}
+
+bool Texture2D::ReadPNGSize(std::span<const uint8_t> bytes, int* width, int* height, std::string* error) {
+    png_image image;
+    std::string message = "no data";
+    if (bytes.empty() || !BeginRead(bytes, image, &message)) {
+        if (error) *error = message;
+        return false;
+    }
+    if (width) *width = int(image.width);
+    if (height) *height = int(image.height);
+    png_image_free(&image);
     return true;
 }
 

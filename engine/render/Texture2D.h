@@ -19,8 +19,12 @@ std::string_view ToString(TextureFormat format);
 
 class Texture2D : public Object {
 public:
-    // Largest side accepted anywhere (construction, Resize, PNG decode).
+    // Largest side accepted anywhere (construction, Resize).
     static constexpr int kMaxSize = 16384;
+    // Largest image a PNG may decode to: well above what a phone shows, and a bound on what a
+    // small compressed file can make us allocate (4096 x 4096 RGBA8 is 64 MiB).
+    static constexpr int kMaxDecodedSide = 8192;
+    static constexpr int64_t kMaxDecodedPixels = int64_t(4096) * 4096;
 
     // A side outside 1..kMaxSize is clamped into it (and logged), so a texture always has pixels.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false,
@@ -32,6 +36,9 @@ public:
     // *error, or logs the error when error is null.
     static std::shared_ptr<Texture2D> DecodePNG(std::span<const uint8_t> bytes, std::string name,
                                                 std::string* error = nullptr);
+    // Width and height from a PNG's header, without decoding it. False (and *error) when the
+    // bytes are not a PNG or the size is outside the decode limits above.
+    static bool ReadPNGSize(std::span<const uint8_t> bytes, int* width, int* height, std::string* error = nullptr);
     // Replaces size and pixels with a decoded PNG; unchanged on failure.
     bool LoadImage(std::span<const uint8_t> bytes, std::string* error = nullptr);
     // 8-bit RGBA PNG of the pixels; empty (and logged) when the texture is not readable.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/content/AssetBundle.h"
 #include "engine/content/AssetBundleService.h"
@@ -79,6 +80,43 @@ TEST(SpriteAtlasEntryTest, DamagedEntriesGiveNullAndTheReason) {
         auto bundle = BundleOf({{"bad.spriteatlas", "SpriteAtlas", c.bytes}});
         auto capture = LogCapture::Start();
         EXPECT_EQ(bundle->LoadAsset("bad.spriteatlas"), nullptr) << c.name;
+        EXPECT_TRUE(capture->contains(LogType::Error, c.reason)) << c.name;
+    }
+}
+
+// A page PNG whose header claims w x h while its data is a 4 x 4 image: small bytes, a huge decode.
+std::vector<uint8_t> PageClaiming(uint32_t w, uint32_t h) {
+    auto png = TwoColourPage(4);
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = uint8_t(w >> (24 - 8 * i));
+        png[20 + i] = uint8_t(h >> (24 - 8 * i));
+    }
+    // The IHDR chunk's CRC covers its type and data (bytes 12..28).
+    uint32_t crc = uint32_t(::crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+TEST(SpriteAtlasEntryTest, PagesBeyondTheAtlasLimitsAreRefusedBeforeDecoding) {
+    nlohmann::json sprites = {{"sprites", {{{"name", "a.png"}, {"page", 0}, {"rect", {0, 0, 2, 2}}}}}};
+    const auto full = PageClaiming(kMaxAtlasPageSide, kMaxAtlasPageSide);
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> pages;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"page too wide", {PageClaiming(kMaxAtlasPageSide + 1, 16)}, "page 0 is 4097 x 16, larger than the atlas page limit of 4096"},
+        {"page beyond the decode limit", {TwoColourPage(4), PageClaiming(20000, 20000)}, "page 1: image of 20000 x 20000 is outside the decode limits"},
+        {"too many full pages", {full, full, full, full, full}, "pages hold more than the atlas limit of 67108864 pixels"},
+        // Within the limits the claimed size passes and decoding finds the damage.
+        {"full pages within the limit", {full, full}, "page 0: Texture2D.LoadImage"},
+    };
+    for (const Case& c : cases) {
+        auto bundle = BundleOf({{"huge.spriteatlas", "SpriteAtlas", AsString(EncodeSpriteAtlasEntry(sprites, c.pages))}});
+        auto capture = LogCapture::Start();
+        EXPECT_EQ(bundle->LoadAsset("huge.spriteatlas"), nullptr) << c.name;
+        EXPECT_TRUE(capture->contains(LogType::Error, "huge.spriteatlas")) << c.name;
         EXPECT_TRUE(capture->contains(LogType::Error, c.reason)) << c.name;
     }
 }

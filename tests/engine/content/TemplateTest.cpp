@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ObjectTemplate.h"
+#include "engine/content/SceneAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
@@ -182,6 +183,85 @@ TEST_F(TemplateTest, ReportsBadContentWithTemplateNameAndPath) {
         std::string error = ErrorOf(c.json);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << "\n  gave: " << error;
     }
+}
+
+// levels objects, each the only child of the one before.
+std::string Chain(int levels) {
+    std::string s;
+    for (int i = 1; i < levels; ++i) s += R"({"name": "n", "children": [)";
+    s += R"({"name": "leaf"})";
+    for (int i = 1; i < levels; ++i) s += "]}";
+    return s;
+}
+
+TEST_F(TemplateTest, DeepTreesLoadUpToTheLimitAndAreRefusedBeyondIt) {
+    const int limit = ObjectTemplateNode::kMaxObjectDepth;
+    struct Case {
+        int levels;
+        const char* error;  // null: loads
+    };
+    const Case cases[] = {
+        {limit, nullptr},
+        {limit + 1, "objects nested deeper than 1000 levels"},
+        // Far beyond: refused by the scan before parsing, in constant stack and little memory.
+        {20000, "JSON nested deeper than 2064 levels"},
+        {200000, "JSON nested deeper than 2064 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        const std::string tree = Chain(c.levels);
+        const std::string docs[] = {R"({"type": "ObjectTemplate", "root": )" + tree + "}",
+                                    R"({"type": "Scene", "roots": [{"name": "first"}, )" + tree + "]}"};
+        for (const std::string& doc : docs) {
+            const bool scene = doc.find("Scene") != std::string::npos;
+            std::string error = "no error";
+            std::shared_ptr<ObjectTemplate> tpl;
+            try {
+                if (scene) {
+                    SceneAsset::FromJson("Deep.unity", doc, m_Registry, nullptr);
+                } else {
+                    tpl = Read(doc, "Deep.prefab");
+                }
+            } catch (const TemplateError& e) {
+                error = e.what();
+            }
+            // bvpack runs the same checks on the parsed document.
+            std::string checked = "no error";
+            try {
+                ObjectTemplateNode::CheckJsonDepth(doc, "Deep");
+                ObjectTemplateNode::CheckObjectDepth(nlohmann::json::parse(doc), "Deep");
+            } catch (const TemplateError& e) {
+                checked = e.what();
+            }
+            if (!c.error) {
+                EXPECT_EQ(error, "no error");
+                EXPECT_EQ(checked, "no error");
+                continue;
+            }
+            EXPECT_NE(error.find(scene ? "Deep.unity: " : "Deep.prefab: "), std::string::npos) << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(checked.find(c.error), std::string::npos) << checked;
+            EXPECT_LT(error.size(), 300u) << "the path in the message is shortened";
+        }
+    }
+
+    // The deepest allowed tree instantiates whole and goes away whole.
+    size_t before = Object::LiveCount();
+    auto tpl = Read(R"({"type": "ObjectTemplate", "root": )" + Chain(limit) + "}", "Deep.prefab");
+    GameObject* go = tpl->Instantiate();
+    int depth = 1;
+    for (GameObject* o = go; o->childCount() > 0; o = o->child(0)) ++depth;
+    EXPECT_EQ(depth, limit);
+    Object::DestroyImmediate(go);
+    tpl.reset();
+    EXPECT_EQ(Object::LiveCount(), before);
+}
+
+TEST_F(TemplateTest, BracketsInsideStringsDoNotCountAsNesting) {
+    std::string name(5000, '[');
+    name += std::string(5000, '{') + "\\\"";  // ends with an escaped quote, which does not end the string
+    auto tpl = Read(R"({"root": {"name": ")" + name + R"("}})");
+    EXPECT_EQ(tpl->root().name().size(), 10001u);
 }
 
 TEST_F(TemplateTest, TemplatesKeepWorkingWithoutLeakingObjects) {

@@ -293,7 +293,7 @@ TEST(Texture2D, DamagedPngIsAnErrorWithAMessage) {
         {"cut inside the header", {good.begin(), good.begin() + 20}, "not a readable PNG"},
         {"cut inside the pixel data", {good.begin(), good.begin() + long(good.size() / 2)}, "damaged PNG"},
         {"corrupted pixel data", badCrc, "damaged PNG"},
-        {"width too large", huge, "is outside 1..16384"},
+        {"width too large", huge, "is outside the decode limits"},
         {"zero width", zeroWidth, "PNG"},
     };
     for (const Case& c : cases) {
@@ -312,6 +312,57 @@ TEST(Texture2D, DamagedPngIsAnErrorWithAMessage) {
     EXPECT_FALSE(tex->LoadImage(badCrc));
     EXPECT_EQ(tex->width(), 3);
     EXPECT_EQ(tex->GetPixel(2, 2), (Color32{2, 2, 0, 253}));
+}
+
+// A small file whose header claims a huge image must be refused from the header alone, before
+// any pixel memory is taken: that is what keeps a 33 KB download from costing a gigabyte.
+TEST(Texture2D, DecodeLimitsAreCheckedFromTheHeader) {
+    const auto good = Gradient(20, 20)->EncodeToPNG();
+    auto claiming = [&](uint32_t w, uint32_t h) {
+        auto png = good;
+        for (int i = 0; i < 4; ++i) {
+            png[16 + i] = uint8_t(w >> (24 - 8 * i));
+            png[20 + i] = uint8_t(h >> (24 - 8 * i));
+        }
+        test::FixChunkCrc(png, 12);
+        return png;
+    };
+    const int side = Texture2D::kMaxDecodedSide;
+    struct Case {
+        uint32_t w, h;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {20, 20, true},
+        {4096, 4096, true},
+        {uint32_t(side), uint32_t(Texture2D::kMaxDecodedPixels / side), true},  // exactly the pixel limit
+        {uint32_t(side), uint32_t(Texture2D::kMaxDecodedPixels / side) + 1, false},
+        {uint32_t(side) + 1, 1, false},
+        {1, uint32_t(side) + 1, false},
+        {16384, 16384, false},
+        {65536, 65536, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        auto png = claiming(c.w, c.h);
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_EQ(Texture2D::ReadPNGSize(png, &w, &h, &error), c.accepted) << error;
+        if (c.accepted) {
+            EXPECT_EQ(w, int(c.w));
+            EXPECT_EQ(h, int(c.h));
+        } else {
+            EXPECT_NE(error.find("outside the decode limits"), std::string::npos) << error;
+            std::string decodeError;
+            EXPECT_EQ(Texture2D::DecodePNG(png, "ui_big.png", &decodeError), nullptr);
+            EXPECT_NE(decodeError.find("'ui_big.png'"), std::string::npos) << decodeError;
+            EXPECT_NE(decodeError.find("outside the decode limits"), std::string::npos) << decodeError;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Texture2D::ReadPNGSize({}, nullptr, nullptr, &error));
+    EXPECT_FALSE(Texture2D::ReadPNGSize(std::vector<uint8_t>(good.begin(), good.begin() + 12), nullptr, nullptr, &error));
+    EXPECT_NE(error.find("not a readable PNG"), std::string::npos) << error;
 }
 
 TEST(Texture2D, RandomlyCorruptedPngsDecodeOrFailCleanly) {
