@@ -66,7 +66,7 @@ void GameObject::activateTree() {
         if (b->m_Enabled && !b->m_Running && m_ActiveInHierarchy && !b->isDestroyed()) b->doEnable();
     }
     for (size_t i = 0; i < m_Children.size() && m_ActiveInHierarchy; ++i) {
-        GameObject* child = m_Children[i].get();
+        GameObject* child = m_Children.at(i);
         if (child->m_ActiveSelf && !child->m_ActiveInHierarchy) child->activateTree();
     }
 }
@@ -82,7 +82,7 @@ void GameObject::deactivateTree() {
     }
     if (Engine* engine = Engine::current()) engine->notifyObjectDeactivated(this);
     for (size_t i = 0; i < m_Children.size(); ++i) {
-        GameObject* child = m_Children[i].get();
+        GameObject* child = m_Children.at(i);
         if (child->m_ActiveInHierarchy) child->deactivateTree();
     }
 }
@@ -92,7 +92,7 @@ void GameObject::runDestroyHooks() {
         Component* c = m_Components[i].get();
         if (c->isBehaviour()) static_cast<Behaviour*>(c)->doDestroyHooks();
     }
-    for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->runDestroyHooks();
+    for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->runDestroyHooks();
 }
 
 void GameObject::unregisterTree() {
@@ -102,7 +102,7 @@ void GameObject::unregisterTree() {
         if (engine) engine->notifyComponentDestroyed(c.get());
         c->unregister();
     }
-    for (auto& child : m_Children) child->unregisterTree();
+    for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->unregisterTree();
     unregister();
 }
 
@@ -140,35 +140,30 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
 }
 
 std::unique_ptr<GameObject> GameObject::detachFromParent() {
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    ChildList* list = nullptr;
     if (m_Parent) {
         list = &m_Parent->m_Children;
     } else if (m_Scene) {
         list = &m_Scene->m_Roots;
     }
-    std::unique_ptr<GameObject> self;
-    if (list) {
-        auto it = std::find_if(list->begin(), list->end(),
-                               [&](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
-        if (it != list->end()) {
-            self = std::move(*it);
-            list->erase(it);
-        }
-    }
+    std::unique_ptr<GameObject> self = list ? list->remove(this) : nullptr;
     m_Parent = nullptr;
     return self;
 }
 
 void GameObject::attachTo(GameObject* parent, std::unique_ptr<GameObject> self, size_t index) {
-    index = std::min(index, parent->m_Children.size());
-    parent->m_Children.insert(parent->m_Children.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (index >= parent->m_Children.size()) {
+        parent->m_Children.push_back(std::move(self));
+    } else {
+        parent->m_Children.insert(index, std::move(self));
+    }
     m_Parent = parent;
     setSceneRecursive(parent->m_Scene);
 }
 
 void GameObject::setSceneRecursive(Scene* scene) {
     m_Scene = scene;
-    for (auto& child : m_Children) child->setSceneRecursive(scene);
+    for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->setSceneRecursive(scene);
 }
 
 namespace {

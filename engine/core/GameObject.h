@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ChildList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -75,15 +76,15 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
-        for (auto& child : m_Children)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        for (size_t i = 0; i < m_Children.size(); ++i)
+            if (T* t = m_Children.at(i)->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
         GetComponents(out);
-        for (auto& child : m_Children) child->GetComponentsInChildren(out, includeInactive);
+        for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->GetComponentsInChildren(out, includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -112,7 +113,7 @@ public:
 
     GameObject* parent() const { return m_Parent; }
     size_t childCount() const { return m_Children.size(); }
-    GameObject* child(size_t i) const { return i < m_Children.size() ? m_Children[i].get() : nullptr; }
+    GameObject* child(size_t i) const { return m_Children.at(i); }
 
     // The first active object with that name, or with that path ("a/b/c", "/root/child").
     static GameObject* Find(std::string_view nameOrPath);
@@ -120,6 +121,7 @@ public:
 private:
     friend class Transform;
     friend class Component;
+    friend class ChildList;
     friend class Scene;
     friend class SceneManager;
 
@@ -144,7 +146,8 @@ private:
     Scene* m_Scene = nullptr;
     GameObject* m_Parent = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
-    std::vector<std::unique_ptr<GameObject>> m_Children;
+    ChildList m_Children;
+    size_t m_SiblingSlot = 0;  // where this object sits in its parent's (or scene's) list
     std::string m_Tag = "Untagged";
     int m_Layer = 0;
     bool m_ActiveSelf = true;

@@ -14,7 +14,7 @@ Scene::~Scene() { destroyAll(); }
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(m_Roots.size());
-    for (auto& r : m_Roots) out.push_back(r.get());
+    for (size_t i = 0; i < m_Roots.size(); ++i) out.push_back(m_Roots.at(i));
     return out;
 }
 
@@ -30,17 +30,17 @@ GameObject* FindInTree(GameObject* obj, std::string_view name) {
 }  // namespace
 
 GameObject* Scene::FindByName(std::string_view name) const {
-    for (auto& r : m_Roots)
-        if (GameObject* found = FindInTree(r.get(), name)) return found;
+    for (size_t i = 0; i < m_Roots.size(); ++i)
+        if (GameObject* found = FindInTree(m_Roots.at(i), name)) return found;
     return nullptr;
 }
 
 void Scene::destroyAll() {
     while (!m_Roots.empty()) {
-        GameObject* last = m_Roots.back().get();
+        GameObject* last = m_Roots.back();
         Object::DestroyImmediate(last);
         // A root already being destroyed (re-entrant teardown) still has to leave the list.
-        if (!m_Roots.empty() && m_Roots.back().get() == last) m_Roots.pop_back();
+        if (!m_Roots.empty() && m_Roots.back() == last) m_Roots.remove(last);
     }
     m_Loaded = false;
 }

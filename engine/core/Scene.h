@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/ChildList.h"
 
 namespace bv {
 
@@ -36,7 +37,7 @@ private:
     std::string m_Name;
     int m_Handle;
     bool m_Loaded = true;
-    std::vector<std::unique_ptr<GameObject>> m_Roots;
+    ChildList m_Roots;
 };
 
 enum class LoadSceneMode { Single, Additive };

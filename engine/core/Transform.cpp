@@ -115,36 +115,23 @@ Transform* Transform::GetChild(int index) const {
     return c ? c->transform() : nullptr;
 }
 
-namespace {
-
-template <class List>
-int IndexIn(const List& list, const GameObject* obj) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == obj) return static_cast<int>(i);
-    return -1;
-}
-
-}  // namespace
-
 int Transform::GetSiblingIndex() const {
     GameObject* self = gameObject();
     if (!self) return 0;
-    if (GameObject* p = self->parent()) return IndexIn(p->m_Children, self);
-    return self->scene() ? IndexIn(self->scene()->m_Roots, self) : 0;
+    if (GameObject* p = self->parent()) return p->m_Children.indexOf(self);
+    return self->scene() ? self->scene()->m_Roots.indexOf(self) : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* self = gameObject();
     if (!self) return;
     auto& list = self->parent() ? self->parent()->m_Children : self->scene()->m_Roots;
-    int from = IndexIn(list, self);
+    int from = list.indexOf(self);
     if (from < 0) return;
     int last = static_cast<int>(list.size()) - 1;
     int to = index < 0 ? 0 : (index > last ? last : index);
     if (to == from) return;
-    auto owned = std::move(list[static_cast<size_t>(from)]);
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + to, std::move(owned));
+    list.move(static_cast<size_t>(from), static_cast<size_t>(to));
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

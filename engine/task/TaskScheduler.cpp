@@ -30,7 +30,18 @@ TaskHandle TaskScheduler::start(Component* owner, Task task, std::function<void(
         return {};
     }
     auto rec = std::make_unique<TaskRecord>();
-    rec->id = m_NextId++;
+    uint32_t slot;
+    if (!m_FreeSlots.empty()) {
+        slot = m_FreeSlots.back();
+        m_FreeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(m_Slots.size());
+        m_Slots.emplace_back();
+    }
+    IdSlot& idSlot = m_Slots[slot];
+    if (++idSlot.uses == 0) idSlot.uses = 1;  // id 0 stays "no task"
+    idSlot.record = rec.get();
+    rec->id = (uint64_t(idSlot.uses) << 32) | slot;
     rec->owner = owner->ref();
     rec->ownerObject = owner->gameObject()->ref();
     rec->root = task.release();
@@ -39,7 +50,7 @@ TaskHandle TaskScheduler::start(Component* owner, Task task, std::function<void(
     rec->onYield = std::move(onYield);
     TaskRecord* r = rec.get();
     m_Tasks.push_back(std::move(rec));
-    ++m_PerObject[r->ownerObject.slot];
+    link(*r);
     TaskHandle handle(r->id);
     resume(*r);  // runs up to the first wait, like the engine does
     return handle;
@@ -94,16 +105,62 @@ void TaskScheduler::finish(TaskRecord& r) {
         r.current = {};
         root.destroy();
     }
-    auto it = m_PerObject.find(r.ownerObject.slot);
-    if (it != m_PerObject.end() && --it->second <= 0) m_PerObject.erase(it);
-    m_Dirty = true;
-    if (m_Iterating == 0) compact();
+    unlink(r);
+    ++m_Finished;
+    // Dropping records in batches keeps stopping N tasks linear; the frame passes compact too.
+    if (m_Iterating == 0 && m_Finished * 2 > m_Tasks.size()) compact();
 }
 
 void TaskScheduler::compact() {
-    if (!m_Dirty) return;
-    std::erase_if(m_Tasks, [](const std::unique_ptr<TaskRecord>& r) { return r->finished; });
-    m_Dirty = false;
+    if (m_Finished == 0) return;
+    std::erase_if(m_Tasks, [this](const std::unique_ptr<TaskRecord>& r) {
+        if (!r->finished) return false;
+        uint32_t slot = uint32_t(r->id);
+        m_Slots[slot].record = nullptr;
+        m_FreeSlots.push_back(slot);
+        return true;
+    });
+    m_Finished = 0;
+}
+
+void TaskScheduler::link(TaskRecord& r) {
+    ObjectTasks& list = m_PerObject[r.ownerObject.slot];
+    r.prevOnObject = list.last;
+    r.nextOnObject = nullptr;
+    if (list.last) {
+        list.last->nextOnObject = &r;
+    } else {
+        list.first = &r;
+    }
+    list.last = &r;
+}
+
+void TaskScheduler::unlink(TaskRecord& r) {
+    auto it = m_PerObject.find(r.ownerObject.slot);
+    if (it == m_PerObject.end()) return;
+    ObjectTasks& list = it->second;
+    if (r.prevOnObject) {
+        r.prevOnObject->nextOnObject = r.nextOnObject;
+    } else {
+        list.first = r.nextOnObject;
+    }
+    if (r.nextOnObject) {
+        r.nextOnObject->prevOnObject = r.prevOnObject;
+    } else {
+        list.last = r.prevOnObject;
+    }
+    r.prevOnObject = r.nextOnObject = nullptr;
+    if (!list.first) m_PerObject.erase(it);
+}
+
+void TaskScheduler::stopOnObject(ObjectRef object, const ObjectRef* component) {
+    auto it = m_PerObject.find(object.slot);
+    if (it == m_PerObject.end()) return;
+    // Stopping unlinks (and may run code that starts or stops tasks), so collect first.
+    std::vector<uint64_t> ids;
+    for (TaskRecord* r = it->second.first; r; r = r->nextOnObject)
+        if (r->ownerObject == object && (!component || r->owner == *component)) ids.push_back(r->id);
+    for (uint64_t id : ids) stop(id);
 }
 
 void TaskScheduler::onPhase(FramePhase phase) {
@@ -121,11 +178,16 @@ void TaskScheduler::onPhase(FramePhase phase) {
     if (m_Iterating == 0) compact();
 }
 
+TaskRecord* TaskScheduler::lookup(uint64_t id) const {
+    uint32_t slot = uint32_t(id);
+    if (id == 0 || slot >= m_Slots.size()) return nullptr;
+    TaskRecord* r = m_Slots[slot].record;
+    return r && r->id == id ? r : nullptr;
+}
+
 TaskRecord* TaskScheduler::find(uint64_t id) const {
-    if (id == 0) return nullptr;
-    for (auto& r : m_Tasks)
-        if (r->id == id && !r->finished) return r.get();
-    return nullptr;
+    TaskRecord* r = lookup(id);
+    return r && !r->finished ? r : nullptr;
 }
 
 void TaskScheduler::stop(uint64_t id) {
@@ -141,6 +203,10 @@ void TaskScheduler::stop(uint64_t id) {
 void TaskScheduler::stopAllOf(const Component* owner) {
     if (!owner) return;
     ObjectRef ref = owner->ref();
+    if (owner->gameObject()) {
+        stopOnObject(owner->gameObject()->ref(), &ref);
+        return;
+    }
     std::vector<uint64_t> ids;
     for (auto& r : m_Tasks)
         if (!r->finished && r->owner == ref) ids.push_back(r->id);
@@ -154,29 +220,21 @@ void TaskScheduler::setYieldListener(uint64_t id, std::function<void(const std::
 bool TaskScheduler::isRunning(uint64_t id) const { return find(id) != nullptr; }
 
 const std::any* TaskScheduler::currentValue(uint64_t id) const {
-    for (auto& r : m_Tasks)
-        if (r->id == id) return &r->yielded;
-    return nullptr;
+    TaskRecord* r = lookup(id);
+    return r ? &r->yielded : nullptr;
 }
 
-size_t TaskScheduler::runningCount() const {
-    return static_cast<size_t>(std::count_if(m_Tasks.begin(), m_Tasks.end(), [](auto& r) { return !r->finished; }));
-}
+size_t TaskScheduler::runningCount() const { return m_Tasks.size() - m_Finished; }
 
 void TaskScheduler::onObjectDeactivated(GameObject* obj) {
     if (m_PerObject.empty()) return;
-    ObjectRef ref = obj->ref();
-    if (!m_PerObject.count(ref.slot)) return;
-    std::vector<uint64_t> ids;
-    for (auto& r : m_Tasks)
-        if (!r->finished && r->ownerObject == ref) ids.push_back(r->id);
-    for (uint64_t id : ids) stop(id);
+    stopOnObject(obj->ref(), nullptr);
 }
 
 void TaskScheduler::onComponentDestroyed(Component* component) {
     if (m_PerObject.empty() || !component->gameObject()) return;
-    if (!m_PerObject.count(component->gameObject()->ref().slot)) return;
-    stopAllOf(component);
+    ObjectRef ref = component->ref();
+    stopOnObject(component->gameObject()->ref(), &ref);
 }
 
 }  // namespace bv

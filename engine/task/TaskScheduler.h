@@ -23,6 +23,9 @@ struct TaskRecord {
     bool finished = false;
     std::any yielded;
     std::function<void(const std::any&)> onYield;
+    // Live tasks of the same owner object, in start order, so owner teardown touches only them.
+    TaskRecord* prevOnObject = nullptr;
+    TaskRecord* nextOnObject = nullptr;
 };
 
 class TaskScheduler : public EngineExtension {
@@ -47,18 +50,35 @@ public:
     void onComponentDestroyed(Component* component) override;
 
 private:
+    struct ObjectTasks {
+        TaskRecord* first = nullptr;
+        TaskRecord* last = nullptr;
+    };
+
     bool isDue(TaskRecord& r, FramePhase phase);
     void resume(TaskRecord& r);
     void finish(TaskRecord& r);
     void compact();
     TaskRecord* find(uint64_t id) const;
+    TaskRecord* lookup(uint64_t id) const;  // finished records included
+    void link(TaskRecord& r);
+    void unlink(TaskRecord& r);
+    // Stops the live tasks of the object in slot ref.slot that match (object ref, or component).
+    void stopOnObject(ObjectRef object, const ObjectRef* component);
 
     Engine& m_Engine;
-    std::vector<std::unique_ptr<TaskRecord>> m_Tasks;
-    std::unordered_map<uint32_t, int> m_PerObject;  // tasks per owner object slot, for fast owner checks
-    uint64_t m_NextId = 1;
+    std::vector<std::unique_ptr<TaskRecord>> m_Tasks;          // start order; finished ones until compacted
+    // Id -> record without a node per task: the low half of an id is its slot here, the high half
+    // the slot's use count, so a stale handle never finds a later task.
+    struct IdSlot {
+        TaskRecord* record = nullptr;
+        uint32_t uses = 0;
+    };
+    std::vector<IdSlot> m_Slots;
+    std::vector<uint32_t> m_FreeSlots;
+    std::unordered_map<uint32_t, ObjectTasks> m_PerObject;     // live tasks by owner object slot
+    size_t m_Finished = 0;  // finished records still in m_Tasks
     int m_Iterating = 0;
-    bool m_Dirty = false;
 };
 
 }  // namespace bv

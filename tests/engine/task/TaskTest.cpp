@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/EngineTypes.h"
 #include "engine/task/Task.h"
 #include "engine/task/TaskScheduler.h"
@@ -160,6 +162,78 @@ TEST_F(TaskTest, StopExplicitlyAndFromInsideItself) {
     engine().runFrames(3);
     EXPECT_FALSE(self.isRunning());
     EXPECT_EQ(destroyed, 2);
+}
+
+class Other : public Behaviour {};
+
+// Two objects, two components each, two tasks per component: each way of ending tasks ends exactly
+// the ones it owns, whatever else runs, and the bookkeeping agrees afterwards.
+TEST_F(TaskTest, EachWayOfEndingTasksEndsExactlyItsOwn) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* a, Component* a1, Component* a2)> end;
+        std::vector<bool> runningAfter;  // a1, a1, a2, a2, b1, b1, b2, b2
+    };
+    const Case cases[] = {
+        {"stop all of a component", [](GameObject*, Component* a1, Component*) { StopAllTasks(a1); },
+         {false, false, true, true, true, true, true, true}},
+        {"destroy a component", [](GameObject*, Component*, Component* a2) { Object::DestroyImmediate(a2); },
+         {true, true, false, false, true, true, true, true}},
+        {"deactivate the object", [](GameObject* a, Component*, Component*) { a->SetActive(false); },
+         {false, false, false, false, true, true, true, true}},
+        {"destroy the object", [](GameObject* a, Component*, Component*) { Object::DestroyImmediate(a); },
+         {false, false, false, false, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int destroyed = 0, steps = 0;
+        GameObject* a = GameObject::Create("A");
+        GameObject* b = GameObject::Create("B");
+        Component* owners[] = {a->AddComponent<Host>(), a->AddComponent<Other>(), b->AddComponent<Host>(),
+                               b->AddComponent<Other>()};
+        std::vector<TaskHandle> tasks;
+        for (Component* owner : owners)
+            for (int i = 0; i < 2; ++i) tasks.push_back(StartTask(owner, Forever(&destroyed, &steps)));
+        auto& scheduler = engine().extension<TaskScheduler>();
+        const size_t before = scheduler.runningCount();
+        c.end(a, owners[0], owners[1]);
+        engine().step();
+        int stopped = 0;
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            EXPECT_EQ(tasks[i].isRunning(), c.runningAfter[i]) << "task " << i;
+            stopped += !c.runningAfter[i];
+        }
+        EXPECT_EQ(destroyed, stopped) << "every ended task's frame is gone";
+        EXPECT_EQ(scheduler.runningCount(), before - size_t(stopped));
+        Object::DestroyImmediate(a);
+        Object::DestroyImmediate(b);
+        EXPECT_EQ(destroyed, 8);
+        EXPECT_EQ(scheduler.runningCount(), before - 8);
+    }
+}
+
+// Many tasks awaiting many others, ended in an order unlike their start order: each waiter
+// resumes in the frame after its own partner ended, never earlier.
+TEST_F(TaskTest, TasksAwaitingTasksWakeWhenTheirOwnPartnerEnds) {
+    constexpr int kPairs = 300;
+    std::vector<TaskHandle> partners;
+    std::vector<int> wokeAt(kPairs, -1);
+    int destroyed = 0, steps = 0;
+    for (int i = 0; i < kPairs; ++i) partners.push_back(StartTask(host, Forever(&destroyed, &steps)));
+    auto waiter = [](TaskHandle partner, int* woke) -> Task {
+        co_await partner;
+        *woke = Time::frameCount();
+    };
+    for (int i = 0; i < kPairs; ++i) StartTask(host, waiter(partners[size_t(i)], &wokeAt[size_t(i)]));
+    engine().step();
+    // Frame f (1-based) stops the partners with i % 3 == f - 1, from the back.
+    for (int f = 1; f <= 3; ++f) {
+        for (int i = kPairs - 1; i >= 0; --i)
+            if (i % 3 == f - 1) StopTask(partners[size_t(i)]);
+        engine().step();
+    }
+    for (int i = 0; i < kPairs; ++i) EXPECT_EQ(wokeAt[size_t(i)], 2 + i % 3) << i;
+    EXPECT_EQ(engine().extension<TaskScheduler>().runningCount(), 0u);
 }
 
 TEST_F(TaskTest, InactiveOwnerRefusesAndExceptionsAreLogged) {

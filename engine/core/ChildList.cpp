@@ -1,0 +1,89 @@
+#include "engine/core/ChildList.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace bv {
+
+ChildList::ChildList() = default;
+ChildList::~ChildList() = default;
+
+void ChildList::compact() const {
+    if (m_Holes == 0) return;
+    size_t out = m_FirstHole;
+    for (size_t i = m_FirstHole; i < m_Items.size(); ++i) {
+        if (!m_Items[i]) continue;
+        m_Items[i]->m_SiblingSlot = out;
+        m_Items[out++] = std::move(m_Items[i]);
+    }
+    m_Items.resize(out);
+    m_Holes = 0;
+}
+
+GameObject* ChildList::at(size_t i) const {
+    if (m_Holes > 0 && i >= m_FirstHole) compact();
+    return i < m_Items.size() ? m_Items[i].get() : nullptr;
+}
+
+GameObject* ChildList::back() const {
+    // Trailing holes never stay (remove pops them), so the last entry is live.
+    return m_Items.empty() ? nullptr : m_Items.back().get();
+}
+
+bool ChildList::holds(const GameObject* obj) const {
+    return obj && obj->m_SiblingSlot < m_Items.size() && m_Items[obj->m_SiblingSlot].get() == obj;
+}
+
+int ChildList::indexOf(const GameObject* obj) const {
+    if (!holds(obj)) return -1;
+    if (m_Holes > 0 && obj->m_SiblingSlot > m_FirstHole) compact();
+    return static_cast<int>(obj->m_SiblingSlot);
+}
+
+void ChildList::push_back(std::unique_ptr<GameObject> obj) {
+    obj->m_SiblingSlot = m_Items.size();
+    m_Items.push_back(std::move(obj));
+}
+
+void ChildList::insert(size_t index, std::unique_ptr<GameObject> obj) {
+    compact();
+    index = std::min(index, m_Items.size());
+    m_Items.insert(m_Items.begin() + static_cast<std::ptrdiff_t>(index), std::move(obj));
+    for (size_t i = index; i < m_Items.size(); ++i) m_Items[i]->m_SiblingSlot = i;
+}
+
+std::unique_ptr<GameObject> ChildList::remove(GameObject* obj) {
+    if (!holds(obj)) return nullptr;
+    const size_t slot = obj->m_SiblingSlot;
+    std::unique_ptr<GameObject> owned = std::move(m_Items[slot]);
+    if (slot + 1 == m_Items.size()) {
+        m_Items.pop_back();
+        while (!m_Items.empty() && !m_Items.back()) {
+            m_Items.pop_back();
+            --m_Holes;
+        }
+    } else {
+        m_FirstHole = m_Holes == 0 ? slot : std::min(m_FirstHole, slot);
+        ++m_Holes;
+        // Objects added and removed without ever being looked up by index must not pile up holes.
+        if (m_Holes > 32 && m_Holes * 2 > m_Items.size()) compact();
+    }
+    return owned;
+}
+
+void ChildList::move(size_t from, size_t to) {
+    compact();
+    if (from >= m_Items.size() || to >= m_Items.size() || from == to) return;
+    auto first = m_Items.begin();
+    if (from < to) {
+        std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
+                    first + static_cast<std::ptrdiff_t>(to) + 1);
+    } else {
+        std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1);
+    }
+    for (size_t i = std::min(from, to); i <= std::max(from, to); ++i) m_Items[i]->m_SiblingSlot = i;
+}
+
+}  // namespace bv
