@@ -80,6 +80,7 @@ void Engine::step() {
     runUpdates(Behaviour::kUpdate);
     runPhase(FramePhase::AfterUpdate);
     runUpdates(Behaviour::kLateUpdate);
+    runPhase(FramePhase::Render);
     runPhase(FramePhase::EndOfFrame);
     flushDestroys();
     compactUpdaters();

@@ -17,7 +17,8 @@ class Component;
 class GameObject;
 
 // Points of the frame at which extensions run (the frame-task scheduler, web polling, ...).
-enum class FramePhase { FrameStart, AfterUpdate, EndOfFrame };
+// Render comes after LateUpdate and before end-of-frame tasks, so those tasks see the drawn frame.
+enum class FramePhase { FrameStart, AfterUpdate, Render, EndOfFrame };
 
 // Per-engine services that live in higher libraries (frame tasks). The engine owns them and
 // tells them about frame phases and about objects that stop being active.

@@ -6,6 +6,7 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderTexture.h"
 
 namespace bv {
 
@@ -42,6 +43,7 @@ void Camera::OnDisable() { std::erase(Enabled(), this); }
 
 Rect Camera::pixelRect() const {
     float w = float(Screen::width()), h = float(Screen::height());
+    if (m_TargetTexture) w = float(m_TargetTexture->width()), h = float(m_TargetTexture->height());
     // The viewport is clipped to the screen, as a camera cannot draw outside it.
     float x0 = Clamp01(m_Viewport.xMin()), y0 = Clamp01(m_Viewport.yMin());
     float x1 = Clamp01(m_Viewport.xMax()), y1 = Clamp01(m_Viewport.yMax());

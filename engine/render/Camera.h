@@ -1,8 +1,10 @@
 #pragma once
-// A camera on a scene object: projection, viewport and the conversions between world, viewport
-// and screen points. There is no rasteriser; the UI and effects use it for placement and picking.
+// A camera on a scene object: projection, viewport, target and the conversions between world,
+// viewport and screen points. The renderer draws cameras in depth order into the screen or into
+// their target texture.
 // Camera space follows the usual convention: the camera looks down its transform's +Z, while the
 // view matrix maps that direction to -Z.
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "engine/core/Math.h"
 
 namespace bv {
+
+class RenderTexture;
 
 struct Ray {
     Vector3 origin;
@@ -51,6 +55,10 @@ public:
     int cullingMask() const { return m_CullingMask; }
     void setCullingMask(int mask) { m_CullingMask = mask; }
     bool IsLayerVisible(int layer) const { return layer >= 0 && layer < 32 && (m_CullingMask >> layer) & 1; }
+
+    // Drawn into instead of the screen when set; its size replaces the screen's for the viewport.
+    const std::shared_ptr<RenderTexture>& targetTexture() const { return m_TargetTexture; }
+    void setTargetTexture(std::shared_ptr<RenderTexture> texture) { m_TargetTexture = std::move(texture); }
 
     // Normalised viewport rectangle on the screen; (0, 0, 1, 1) is the whole screen.
     Rect rect() const { return m_Viewport; }
@@ -94,6 +102,7 @@ private:
     Color m_Background{0.19f, 0.3f, 0.47f, 0.0f};
     int m_CullingMask = -1;
     Rect m_Viewport{0, 0, 1, 1};
+    std::shared_ptr<RenderTexture> m_TargetTexture;
 };
 
 }  // namespace bv

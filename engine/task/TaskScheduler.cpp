@@ -164,7 +164,7 @@ void TaskScheduler::stopOnObject(ObjectRef object, const ObjectRef* component) {
 }
 
 void TaskScheduler::onPhase(FramePhase phase) {
-    if (phase == FramePhase::FrameStart || m_Tasks.empty()) return;
+    if (phase == FramePhase::FrameStart || phase == FramePhase::Render || m_Tasks.empty()) return;
     ++m_Iterating;
     size_t count = m_Tasks.size();  // tasks started during the pass wait for the next one
     const bool endOfFrame = phase == FramePhase::EndOfFrame;

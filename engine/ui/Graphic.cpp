@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
@@ -69,10 +70,45 @@ void Graphic::Rebuild() {
     m_GraphicQueued = false;
     // Deactivated after it was queued: the marks stay until it is enabled again.
     if (!isActiveAndEnabled()) return;
-    if (m_VerticesDirty) OnPopulateMesh();
+    if (m_VerticesDirty) buildMesh();
     m_VerticesDirty = false;
     m_MaterialDirty = false;
     ++m_RebuildCount;
+}
+
+void Graphic::buildMesh() {
+    m_Mesh.Clear();
+    m_MeshRect = GetPixelAdjustedRect();
+    OnPopulateMesh(m_Mesh);
+    std::vector<BaseMeshEffect*> effects;
+    gameObject()->GetComponents(effects);
+    for (BaseMeshEffect* e : effects)
+        if (e->isActiveAndEnabled()) e->ModifyMesh(m_Mesh);
+    ++m_MeshBuildCount;
+}
+
+void Graphic::EnsureMesh() {
+    if (!isActiveAndEnabled()) return;
+    if (m_VerticesDirty || !(GetPixelAdjustedRect() == m_MeshRect)) {
+        buildMesh();
+        m_VerticesDirty = false;
+    }
+}
+
+Rect Graphic::GetPixelAdjustedRect() const {
+    RectTransform* rt = rectTransform();
+    return rt ? rt->rect() : Rect{};
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+    Rect r = GetPixelAdjustedRect();
+    Color32 c = Color32::From(m_Color);
+    vh.AddVert({r.xMin(), r.yMin(), 0}, c, {0, 0});
+    vh.AddVert({r.xMin(), r.yMax(), 0}, c, {0, 1});
+    vh.AddVert({r.xMax(), r.yMax(), 0}, c, {1, 1});
+    vh.AddVert({r.xMax(), r.yMin(), 0}, c, {1, 0});
+    vh.AddTriangle(0, 1, 2);
+    vh.AddTriangle(2, 3, 0);
 }
 
 void Graphic::RebuildLayout() {

@@ -2,7 +2,8 @@
 // Base of everything drawn on a canvas: colour, material and whether it takes pointer hits.
 // Changes mark the graphic dirty (geometry, layout, material); the marks are collected by the
 // engine's canvas update registry and cleared by one rebuild at the end of the frame. Inactive
-// graphics keep their marks and rebuild when they are enabled again.
+// graphics keep their marks and rebuild when they are enabled again. A geometry rebuild fills the
+// graphic's mesh and lets the mesh effects on its object rewrite it; the renderer draws that mesh.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/VertexHelper.h"
 
 namespace bv {
 
@@ -53,6 +55,13 @@ public:
 
     // Run by the registry: clear the geometry and material marks / the layout mark.
     void Rebuild();
+    // The mesh of the last geometry rebuild, in the rectangle's local space. The renderer calls
+    // EnsureMesh first: it rebuilds when marks are pending or the rectangle changed size.
+    const VertexHelper& mesh() const { return m_Mesh; }
+    void EnsureMesh();
+    uint32_t meshBuildCount() const { return m_MeshBuildCount; }
+    // The rectangle the mesh covers (the local rect of the UI rectangle).
+    Rect GetPixelAdjustedRect() const;
     void RebuildLayout();
 
     // Whether a pointer at screenPoint hits this graphic: a raycast target, active and enabled,
@@ -63,10 +72,11 @@ public:
 
 protected:
     Graphic() = default;
-    // Subclasses rebuild their geometry here.
-    virtual void OnPopulateMesh() {}
+    // Subclasses rebuild their geometry here; the default is one quad over the rectangle.
+    virtual void OnPopulateMesh(VertexHelper& vh);
 
 private:
+    void buildMesh();
     void queueGraphic();
     void queueLayout();
 
@@ -83,6 +93,9 @@ private:
     uint32_t m_MaterialDirtyCount = 0;
     uint32_t m_RebuildCount = 0;
     uint32_t m_LayoutRebuildCount = 0;
+    uint32_t m_MeshBuildCount = 0;
+    VertexHelper m_Mesh;
+    Rect m_MeshRect{0, 0, -1, -1};
 };
 
 }  // namespace bv

@@ -66,7 +66,16 @@ public:
     static std::vector<Image*> allLiveImages();
     static size_t liveImageCount();
 
+protected:
+    // Geometry per type (ImageMesh.cpp): simple, nine-sliced, tiled or filled.
+    void OnPopulateMesh(VertexHelper& vh) override;
+
 private:
+    Rect drawingRect(bool preserveAspect) const;
+    void populateSimple(VertexHelper& vh, Rect r, Rect uv, Color32 c) const;
+    void populateSliced(VertexHelper& vh, Rect r, Rect uv, Color32 c) const;
+    void populateTiled(VertexHelper& vh, Rect r, Rect uv, Color32 c) const;
+    void populateFilled(VertexHelper& vh, Rect r, Rect uv, Color32 c) const;
     void changedSprite(const std::shared_ptr<Sprite>& before);
 
     std::shared_ptr<Sprite> m_Sprite;

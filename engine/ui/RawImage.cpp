@@ -19,6 +19,18 @@ void RawImage::setUvRect(Rect r) {
     SetVerticesDirty();
 }
 
+void RawImage::OnPopulateMesh(VertexHelper& vh) {
+    Rect r = GetPixelAdjustedRect();
+    Rect uv = m_UvRect;
+    Color32 c = Color32::From(color());
+    vh.AddVert({r.xMin(), r.yMin(), 0}, c, {uv.xMin(), uv.yMin()});
+    vh.AddVert({r.xMin(), r.yMax(), 0}, c, {uv.xMin(), uv.yMax()});
+    vh.AddVert({r.xMax(), r.yMax(), 0}, c, {uv.xMax(), uv.yMax()});
+    vh.AddVert({r.xMax(), r.yMin(), 0}, c, {uv.xMax(), uv.yMin()});
+    vh.AddTriangle(0, 1, 2);
+    vh.AddTriangle(2, 3, 0);
+}
+
 void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!m_Texture || !rt) return;

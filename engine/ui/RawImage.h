@@ -22,6 +22,9 @@ public:
     // Sizes the rectangle to the texels under uvRect; nothing without a texture.
     void SetNativeSize();
 
+protected:
+    void OnPopulateMesh(VertexHelper& vh) override;
+
 private:
     std::shared_ptr<Texture2D> m_Texture;
     Rect m_UvRect{0, 0, 1, 1};

@@ -11,6 +11,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -271,6 +273,14 @@ void RegisterSlider(ComponentRegistry& r) {
         });
 }
 
+void RegisterMasks(ComponentRegistry& r) {
+    r.Register<Mask>(
+        "Mask", [](Mask& m, FieldReader& f) { m.setShowMaskGraphic(f.getBool("showMaskGraphic", m.showMaskGraphic())); },
+        [](Mask& d, const Mask& s) { d.setShowMaskGraphic(s.showMaskGraphic()); });
+    r.Register<RectMask2D>(
+        "RectMask2D", [](RectMask2D&, FieldReader&) {}, [](RectMask2D& d, const RectMask2D& s) { d.setPadding(s.padding()); });
+}
+
 void RegisterCamera(ComponentRegistry& r) {
     r.Register<Camera>(
         "Camera",
@@ -310,6 +320,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterText(registry);
     RegisterSlider(registry);
     RegisterCamera(registry);
+    RegisterMasks(registry);
 }
 
 }  // namespace bv

@@ -1,0 +1,152 @@
+#include "engine/render/gles/GlDrawer.h"
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "engine/content/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gles/GpuTextures.h"
+#include "engine/render/gles/ShaderLibrary.h"
+
+namespace bv {
+
+bool DrawState::sameBatch(const DrawState& o) const {
+    return program == o.program && material == o.material && texture == o.texture && mvp == o.mvp &&
+           clip == o.clip && (!clip || clipRect == o.clipRect) && stencil == o.stencil &&
+           stencilRef == o.stencilRef && colorWrite == o.colorWrite && alphaClip == o.alphaClip;
+}
+
+GlDrawer::GlDrawer(GpuTextures& textures) : m_Textures(textures) {
+    glGenVertexArrays(1, &m_Vao);
+    glGenBuffers(1, &m_Vbo);
+    glGenBuffers(1, &m_Ibo);
+    glBindVertexArray(m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
+    const GLsizei stride = sizeof(DrawVertex);
+    glEnableVertexAttribArray(ShaderProgram::kPosition);
+    glVertexAttribPointer(ShaderProgram::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+    glEnableVertexAttribArray(ShaderProgram::kColor);
+    glVertexAttribPointer(ShaderProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glEnableVertexAttribArray(ShaderProgram::kUv0);
+    glVertexAttribPointer(ShaderProgram::kUv0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, uv0)));
+    glEnableVertexAttribArray(ShaderProgram::kUv1);
+    glVertexAttribPointer(ShaderProgram::kUv1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, uv1)));
+    glBindVertexArray(0);
+}
+
+GlDrawer::~GlDrawer() {
+    glDeleteBuffers(1, &m_Vbo);
+    glDeleteBuffers(1, &m_Ibo);
+    glDeleteVertexArrays(1, &m_Vao);
+}
+
+ShaderProgram* GlDrawer::ProgramFor(const Object* material, DefaultShader kind) const {
+    auto& library = ShaderLibrary::instance();
+    if (auto* m = dynamic_cast<const Material*>(material))
+        if (ShaderProgram* p = library.Find(m->shaderName())) return p;
+    return library.Default(kind);
+}
+
+void GlDrawer::Draw(const DrawRequest& request) {
+    DrawState state;
+    state.program = ProgramFor(request.material, request.shader);
+    state.material = dynamic_cast<const Material*>(request.material);
+    state.texture = request.texture;
+    state.mvp = m_ViewProjection * request.model;
+    Submit(state, request.vertices, request.indices);
+}
+
+void GlDrawer::applyMaterial(const DrawState& state) {
+    const ShaderProgram& p = *state.program;
+    const Material* m = state.material;
+    for (const auto& [name, u] : p.uniforms()) {
+        if (name.rfind("bv_", 0) == 0 || name == "_MainTex" || name == "_MainTex_TexelSize" || name == "_ClipRect" ||
+            name == "_UseClipRect" || name == "_UseAlphaClip")
+            continue;
+        // Every property is written on every draw, so one material's values never leak into the
+        // next draw with the same shader; missing ones are zero, except _Color (white).
+        if (u.type == GL_FLOAT) {
+            auto v = m ? m->GetFloat(name) : std::nullopt;
+            glUniform1f(u.location, v.value_or(0.0f));
+        } else if (u.type == GL_FLOAT_VEC4) {
+            std::array<float, 4> v = name == "_Color" ? std::array<float, 4>{1, 1, 1, 1} : std::array<float, 4>{0, 0, 0, 0};
+            if (m) {
+                if (auto c = m->GetColor(name))
+                    v = *c;
+                else if (auto vec = m->GetVector(name))
+                    v = *vec;
+            }
+            glUniform4f(u.location, v[0], v[1], v[2], v[3]);
+        }
+    }
+}
+
+void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices) {
+    if (!state.program || vertices.empty() || indices.empty()) return;
+    const ShaderProgram& p = *state.program;
+    glUseProgram(p.id());
+    glUniformMatrix4fv(p.location("bv_MatrixMVP"), 1, GL_FALSE, state.mvp.m);
+    glActiveTexture(GL_TEXTURE0);
+    m_Textures.Bind(state.texture);
+    glUniform1i(p.location("_MainTex"), 0);
+    float w = state.texture ? float(state.texture->width()) : 1, h = state.texture ? float(state.texture->height()) : 1;
+    glUniform4f(p.location("_MainTex_TexelSize"), 1 / w, 1 / h, w, h);
+    glUniform1f(p.location("_UseClipRect"), state.clip ? 1.0f : 0.0f);
+    glUniform4f(p.location("_ClipRect"), state.clipRect.x, state.clipRect.y, state.clipRect.z, state.clipRect.w);
+    glUniform1f(p.location("_UseAlphaClip"), state.alphaClip ? 1.0f : 0.0f);
+    applyMaterial(state);
+
+    switch (p.blend()) {
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+    }
+    if (p.depthTest()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(p.depthWrite() ? GL_TRUE : GL_FALSE);
+    GLboolean cw = state.colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(cw, cw, cw, cw);
+    switch (state.stencil) {
+        case StencilMode::Off: glDisable(GL_STENCIL_TEST); break;
+        case StencilMode::Test:
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, state.stencilRef, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        case StencilMode::Increment:
+        case StencilMode::Decrement:
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, state.stencilRef, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, state.stencil == StencilMode::Increment ? GL_INCR : GL_DECR);
+            break;
+    }
+    glBindVertexArray(m_Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++m_DrawCalls;
+    m_Vertices += int64_t(vertices.size());
+}
+
+}  // namespace bv
