@@ -46,7 +46,7 @@ int StaticBatchingUtility::Combine(std::span<GameObject* const> objects, GameObj
             for (size_t i = 0; i < m.vertices().size(); ++i) {
                 pos.push_back(world.MultiplyPoint3x4(m.vertices()[i]));
                 uv.push_back(i < m.uv().size() ? m.uv()[i] : Vector2{});
-                colors.push_back(i < m.colors32().size() ? m.colors32()[i] : Color32{});
+                colors.push_back(i < m.colors32().size() ? m.colors32()[i] : Color32{255, 255, 255, 255});
             }
             for (uint32_t i : m.triangles()) indices.push_back(base + i);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // A 256 x 256 engine with drawing on, and helpers that build small scenes from code: textures
 // painted pixel by pixel, sprites over them, an overlay canvas, UI objects placed by rectangle.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,15 @@ protected:
         return Sprite::Create(std::move(tex), {0, 0, w, h}, {0.5f, 0.5f}, 100.0f, border);
     }
     static Color32 At(const Texture2D& frame, int x, int y) { return frame.GetPixel(x, y); }
+    // Colours from float settings round either way on the device.
+    static ::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance = 1) {
+        auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+        if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) || off(actual.a, expected.a))
+            return ::testing::AssertionFailure() << "(" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                                 << ", " << int(actual.a) << ") is not near (" << int(expected.r) << ", "
+                                                 << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
+        return ::testing::AssertionSuccess();
+    }
 
     RenderPipeline* m_Pipeline = nullptr;
 };
