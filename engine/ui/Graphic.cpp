@@ -89,7 +89,7 @@ void Graphic::buildMesh() {
 
 void Graphic::EnsureMesh() {
     if (!isActiveAndEnabled()) return;
-    if (m_VerticesDirty || !(GetPixelAdjustedRect() == m_MeshRect)) {
+    if (m_VerticesDirty || !(GetPixelAdjustedRect() == m_MeshRect) || meshOutdated()) {
         buildMesh();
         m_VerticesDirty = false;
     }

@@ -72,6 +72,9 @@ public:
 
 protected:
     Graphic() = default;
+    // True when the mesh must be rebuilt although nothing was marked (a text's glyph page was
+    // reset).
+    virtual bool meshOutdated() const { return false; }
     // Subclasses rebuild their geometry here; the default is one quad over the rectangle.
     virtual void OnPopulateMesh(VertexHelper& vh);
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/render/GlyphAtlas.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -130,24 +132,90 @@ void Text::setLineSpacing(float v) {
 
 std::string Text::visibleText() const { return m_RichText ? StripRichTextTags(m_Text) : m_Text; }
 
-float Text::preferredWidth() const {
-    std::string visible = visibleText();
-    std::string_view rest = visible;
-    float widest = 0;
-    while (true) {
-        size_t nl = rest.find('\n');
-        widest = std::max(widest, EstimateLineWidth(rest.substr(0, nl), m_FontSize));
-        if (nl == std::string_view::npos) break;
-        rest.remove_prefix(nl + 1);
+void Text::setHorizontalOverflow(HorizontalWrapMode m) {
+    if (m == m_HorizontalOverflow) return;
+    m_HorizontalOverflow = m;
+    changed(true);
+}
+
+void Text::setVerticalOverflow(VerticalWrapMode m) {
+    if (m == m_VerticalOverflow) return;
+    m_VerticalOverflow = m;
+    changed(true);
+}
+
+void Text::setResizeTextForBestFit(bool v) {
+    if (v == m_BestFit) return;
+    m_BestFit = v;
+    changed(true);
+}
+
+void Text::setResizeTextMinSize(int v) {
+    v = std::max(v, 1);
+    if (v == m_MinSize) return;
+    m_MinSize = v;
+    changed(true);
+}
+
+void Text::setResizeTextMaxSize(int v) {
+    v = std::max(v, 1);
+    if (v == m_MaxSize) return;
+    m_MaxSize = v;
+    changed(true);
+}
+
+TextSettings Text::settings() const {
+    TextSettings s;
+    s.fontName = m_Font;
+    s.fontSize = m_FontSize;
+    s.bold = m_FontStyle == FontStyle::Bold || m_FontStyle == FontStyle::BoldAndItalic;
+    s.italic = m_FontStyle == FontStyle::Italic || m_FontStyle == FontStyle::BoldAndItalic;
+    s.richText = m_RichText;
+    s.lineSpacing = m_LineSpacing;
+    s.alignment = int(m_Alignment);
+    s.wrap = m_HorizontalOverflow == HorizontalWrapMode::Wrap;
+    s.truncate = m_VerticalOverflow == VerticalWrapMode::Truncate;
+    s.bestFit = m_BestFit;
+    s.minSize = m_MinSize;
+    s.maxSize = std::max(m_MinSize, m_MaxSize);
+    s.color = color();
+    s.rect = GetPixelAdjustedRect();
+    return s;
+}
+
+std::shared_ptr<Texture2D> Text::mainTexture() const { return GlyphAtlas::instance().texture(); }
+
+bool Text::meshOutdated() const { return m_AtlasGeneration != GlyphAtlas::instance().generation(); }
+
+void Text::OnPopulateMesh(VertexHelper& vh) {
+    TextGenerator generator;
+    std::vector<TextQuad> quads;
+    generator.Populate(m_Text, settings(), quads);
+    m_SizeUsed = generator.fontSizeUsed();
+    m_LineCount = generator.lineCount();
+    m_AtlasGeneration = GlyphAtlas::instance().generation();
+    for (const TextQuad& q : quads) {
+        // Corners top-left, top-right, bottom-right, bottom-left: the triangle stream then runs
+        // TL, TR, BR, BR, BL, TL, the order text mesh effects expect.
+        const Vector2 uv[4] = {{q.uv.xMin(), q.uv.yMax()}, {q.uv.xMax(), q.uv.yMax()}, {q.uv.xMax(), q.uv.yMin()},
+                               {q.uv.xMin(), q.uv.yMin()}};
+        int start = vh.currentVertCount();
+        for (int k = 0; k < 4; ++k) vh.AddVert({q.corners[k].x, q.corners[k].y, 0}, q.color, uv[k]);
+        vh.AddTriangle(start, start + 1, start + 2);
+        vh.AddTriangle(start + 2, start + 3, start);
     }
-    return widest;
+}
+
+float Text::preferredWidth() const {
+    if (m_Text.empty()) return 0;
+    TextGenerator generator;
+    return generator.PreferredWidth(m_Text, settings());
 }
 
 float Text::preferredHeight() const {
     if (m_Text.empty()) return 0;
-    std::string visible = visibleText();
-    size_t lines = 1 + size_t(std::count(visible.begin(), visible.end(), '\n'));
-    return float(lines) * float(m_FontSize) * std::fabs(m_LineSpacing);
+    TextGenerator generator;
+    return generator.PreferredHeight(m_Text, settings());
 }
 
 }  // namespace bv

@@ -66,6 +66,8 @@ const Names<TextAnchor> kAnchors{{"UpperLeft", TextAnchor::UpperLeft},       {"U
                                  {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
                                  {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
                                  {"LowerRight", TextAnchor::LowerRight}};
+const Names<HorizontalWrapMode> kHorizontalWrap{{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}};
+const Names<VerticalWrapMode> kVerticalWrap{{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}};
 const Names<FontStyle> kFontStyles{{"Normal", FontStyle::Normal},
                                    {"Bold", FontStyle::Bold},
                                    {"Italic", FontStyle::Italic},
@@ -232,6 +234,11 @@ void RegisterText(ComponentRegistry& r) {
             t.setAlignment(ReadEnum(f, "alignment", kAnchors, t.alignment()));
             t.setSupportRichText(f.getBool("supportRichText", t.supportRichText()));
             t.setLineSpacing(f.getFloat("lineSpacing", t.lineSpacing()));
+            t.setHorizontalOverflow(ReadEnum(f, "horizontalOverflow", kHorizontalWrap, t.horizontalOverflow()));
+            t.setVerticalOverflow(ReadEnum(f, "verticalOverflow", kVerticalWrap, t.verticalOverflow()));
+            t.setResizeTextForBestFit(f.getBool("resizeTextForBestFit", t.resizeTextForBestFit()));
+            t.setResizeTextMinSize(f.getInt("resizeTextMinSize", t.resizeTextMinSize()));
+            t.setResizeTextMaxSize(f.getInt("resizeTextMaxSize", t.resizeTextMaxSize()));
         },
         [](Text& d, const Text& s) {
             CopyGraphic(d, s);
@@ -242,6 +249,11 @@ void RegisterText(ComponentRegistry& r) {
             d.setAlignment(s.alignment());
             d.setSupportRichText(s.supportRichText());
             d.setLineSpacing(s.lineSpacing());
+            d.setHorizontalOverflow(s.horizontalOverflow());
+            d.setVerticalOverflow(s.verticalOverflow());
+            d.setResizeTextForBestFit(s.resizeTextForBestFit());
+            d.setResizeTextMinSize(s.resizeTextMinSize());
+            d.setResizeTextMaxSize(s.resizeTextMaxSize());
         });
 }
 

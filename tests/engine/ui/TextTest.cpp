@@ -48,14 +48,21 @@ TEST_F(TextTest, PreferredSizeAndDirtyMarks) {
     Canvas* canvas = MakeCanvas();
     auto* text = MakeRect("Tip", canvas->transform(), {300, 40})->gameObject()->AddComponent<Text>();
     text->setFontSize(30);
+    // Preferred sizes come from the laid-out glyphs: measure single lines first.
+    text->setText("Loading_Resources");
+    const float longLine = text->preferredWidth(), oneLine = text->preferredHeight();
+    ASSERT_GT(longLine, 0);
+    ASSERT_GT(oneLine, 30 * 0.9f);
+    text->setText("<b>Step</b>");
+    const float richStep = text->preferredWidth();
     text->setText("<b>Step</b>\nLoading_Resources");
-    EXPECT_FLOAT_EQ(text->preferredWidth(), 17 * 0.5f * 30);
-    EXPECT_FLOAT_EQ(text->preferredHeight(), 2 * 30);
+    EXPECT_FLOAT_EQ(text->preferredWidth(), longLine);
+    EXPECT_FLOAT_EQ(text->preferredHeight(), 2 * oneLine);
 
     text->setSupportRichText(false);
-    EXPECT_FLOAT_EQ(text->preferredWidth(), 17 * 0.5f * 30);  // the second line is still widest
+    EXPECT_FLOAT_EQ(text->preferredWidth(), longLine);  // the second line is still widest
     text->setText("<b>Step</b>");
-    EXPECT_FLOAT_EQ(text->preferredWidth(), 11 * 0.5f * 30);
+    EXPECT_GT(text->preferredWidth(), 2 * richStep);  // the tags now take room
 
     engine().step();
     uint32_t layout = text->layoutDirtyCount();
