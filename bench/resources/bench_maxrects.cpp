@@ -1,6 +1,6 @@
 // MaxRects throughput: 10,000 random rectangles (8..64) into 2048 x 2048, and the ResetSize replay,
-// beside a plain baseline (same rules, a fresh piece list per placement) and the figures measured
-// for the reference packer on this machine (counters reference_*).
+// beside a plain baseline measured in the same run (same rules, a fresh piece list per placement).
+// Figures recorded once for the reference packer are printed by main.cpp, labelled as recorded.
 #include <benchmark/benchmark.h>
 
 #include <limits>
@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kBin = 2048;
 constexpr int kCount = 10000;
-constexpr double kReferenceInsertsPerSecond = 78000.0;
-constexpr double kReferenceResetSeconds = 0.087;
 
 struct Size {
     int w, h;
@@ -104,7 +102,6 @@ void RunInserts(benchmark::State& state) {
     }
     state.counters["inserts_per_s"] = benchmark::Counter(double(kCount), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["placed"] = placed;
-    state.counters["reference_inserts_per_s"] = kReferenceInsertsPerSecond;
 }
 
 void BM_MaxRectsInsert(benchmark::State& state) { RunInserts<bv::MaxRectsBinPack>(state); }
@@ -121,7 +118,6 @@ void BM_MaxRectsResetSizeReplay(benchmark::State& state) {
         benchmark::DoNotOptimize(bin.ResetSize(kBin * 2, kBin * 2));
     }
     state.counters["replayed"] = double(filled.usedRectangles().size());
-    state.counters["reference_ms"] = kReferenceResetSeconds * 1000.0;
 }
 
 }  // namespace
