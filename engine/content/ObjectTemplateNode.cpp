@@ -193,9 +193,22 @@ const nlohmann::json* ObjectTemplateNode::ReadOwn(ObjectTemplateNode& out, const
     return children;
 }
 
-GameObject* ObjectTemplateNode::Build(Transform* parent) const { return buildInto(parent, true); }
+GameObject* ObjectTemplateNode::Build(Transform* parent) const {
+    // Pre-order with an explicit stack; children are pushed last first so they are created in order.
+    std::vector<std::pair<const ObjectTemplateNode*, Transform*>> stack{{this, parent}};
+    GameObject* root = nullptr;
+    while (!stack.empty()) {
+        auto [node, under] = stack.back();
+        stack.pop_back();
+        GameObject* go = node->buildOne(under, root == nullptr);
+        if (!root) root = go;
+        for (size_t i = node->m_Children.size(); i-- > 0;) stack.emplace_back(&node->m_Children[i], go->transform());
+    }
+    if (root) root->SetActive(m_Active);
+    return root;
+}
 
-GameObject* ObjectTemplateNode::buildInto(Transform* parent, bool root) const {
+GameObject* ObjectTemplateNode::buildOne(Transform* parent, bool root) const {
     GameObject* go = m_UI ? GameObject::CreateUI(m_Name, parent) : GameObject::Create(m_Name, parent);
     // The root stays inactive while the tree is assembled; children below it cannot wake early.
     go->SetActive(root ? false : m_Active);
@@ -208,8 +221,6 @@ GameObject* ObjectTemplateNode::buildInto(Transform* parent, bool root) const {
         SetBehaviourEnabled(*component, part.enabled);
         go->AddComponent(std::move(component));
     }
-    for (const auto& child : m_Children) child.buildInto(go->transform(), false);
-    if (root) go->SetActive(m_Active);
     return go;
 }
 
@@ -218,13 +229,23 @@ GameObject* ObjectTemplateNode::Clone(const GameObject& original, Transform* par
     // built outside and moved in when complete.
     const Transform* source = original.transform();
     bool inside = parent && (parent == source || parent->IsChildOf(source));
-    GameObject* go = cloneInto(original, inside ? nullptr : parent, registry, true);
-    if (inside) go->transform()->SetParent(parent, false);
-    return go;
+    // Live trees have no depth limit, so the copy walks them with an explicit stack.
+    std::vector<std::pair<const GameObject*, Transform*>> stack{{&original, inside ? nullptr : parent}};
+    GameObject* root = nullptr;
+    while (!stack.empty()) {
+        auto [from, under] = stack.back();
+        stack.pop_back();
+        GameObject* go = cloneOne(*from, under, registry, root == nullptr);
+        if (!root) root = go;
+        for (size_t i = from->childCount(); i-- > 0;) stack.emplace_back(from->child(i), go->transform());
+    }
+    root->SetActive(original.activeSelf());
+    if (inside) root->transform()->SetParent(parent, false);
+    return root;
 }
 
-GameObject* ObjectTemplateNode::cloneInto(const GameObject& original, Transform* parent,
-                                          const ComponentRegistry& registry, bool root) {
+GameObject* ObjectTemplateNode::cloneOne(const GameObject& original, Transform* parent, const ComponentRegistry& registry,
+                                         bool root) {
     bool ui = original.rectTransform() != nullptr;
     GameObject* go = ui ? GameObject::CreateUI(original.name(), parent) : GameObject::Create(original.name(), parent);
     go->SetActive(root ? false : original.activeSelf());
@@ -245,8 +266,6 @@ GameObject* ObjectTemplateNode::cloneInto(const GameObject& original, Transform*
         SetBehaviourEnabled(*component, IsBehaviourEnabled(*c));
         go->AddComponent(std::move(component));
     }
-    for (size_t i = 0; i < original.childCount(); ++i) cloneInto(*original.child(i), go->transform(), registry, false);
-    if (root) go->SetActive(original.activeSelf());
     return go;
 }
 

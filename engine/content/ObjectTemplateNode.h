@@ -81,9 +81,10 @@ private:
     // Reads one object's own fields into out; returns its "children" array (or null).
     static const nlohmann::json* ReadOwn(ObjectTemplateNode& out, const nlohmann::json& json, const std::string& path,
                                          const Context& ctx);
-    GameObject* buildInto(Transform* parent, bool root) const;
-    static GameObject* cloneInto(const GameObject& original, Transform* parent, const ComponentRegistry& registry,
-                                 bool root);
+    // One object with its own fields and components, no children; a root is left inactive.
+    GameObject* buildOne(Transform* parent, bool root) const;
+    static GameObject* cloneOne(const GameObject& original, Transform* parent, const ComponentRegistry& registry,
+                                bool root);
 
     std::string m_Name = "GameObject";
     std::string m_Tag = "Untagged";

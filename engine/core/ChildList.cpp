@@ -72,6 +72,13 @@ std::unique_ptr<GameObject> ChildList::remove(GameObject* obj) {
     return owned;
 }
 
+void ChildList::releaseAll(std::vector<std::unique_ptr<GameObject>>& out) {
+    for (auto& item : m_Items)
+        if (item) out.push_back(std::move(item));
+    m_Items.clear();
+    m_Holes = 0;
+}
+
 void ChildList::move(size_t from, size_t to) {
     compact();
     if (from >= m_Items.size() || to >= m_Items.size() || from == to) return;

@@ -30,6 +30,8 @@ public:
     void insert(size_t index, std::unique_ptr<GameObject> obj);
     // Takes obj out (null when it is not in this list); the others keep their order.
     std::unique_ptr<GameObject> remove(GameObject* obj);
+    // Moves every object, in order, to the end of out and leaves this list empty.
+    void releaseAll(std::vector<std::unique_ptr<GameObject>>& out);
     // Moves the object at from to position to (both < size()), shifting those between.
     void move(size_t from, size_t to);
 

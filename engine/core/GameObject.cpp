@@ -55,7 +55,38 @@ void GameObject::refreshActive(bool parentActive) {
     }
 }
 
-void GameObject::activateTree() {
+GameObject::~GameObject() {
+    // Descendants are freed from one flat list rather than by nested destructors, so a tree of
+    // any depth is freed on a shallow stack (each freed object has no children left by then).
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    m_Children.releaseAll(doomed);
+    for (size_t i = 0; i < doomed.size(); ++i) doomed[i]->m_Children.releaseAll(doomed);
+}
+
+template <class Enter, class More>
+void GameObject::walkBelow(Enter&& enter, More&& more) {
+    // Pre-order over the descendants with an explicit stack: the depth of a tree must not decide
+    // the depth of ours. Frames hold weak refs, so an object a hook destroyed is simply skipped.
+    struct Frame {
+        ObjectRef ref;
+        size_t next;
+    };
+    std::vector<Frame> stack{{ref(), 0}};
+    while (!stack.empty()) {
+        auto* node = static_cast<GameObject*>(Object::Resolve(stack.back().ref));
+        size_t next = stack.back().next;
+        if (!node || !more(*node) || next >= node->m_Children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ++stack.back().next;
+        GameObject* child = node->m_Children.at(next);
+        ObjectRef childRef = child->ref();
+        if (enter(*child)) stack.push_back({childRef, 0});
+    }
+}
+
+void GameObject::activateSelf() {
     m_ActiveInHierarchy = true;
     // Index loops: a hook may add components or children.
     for (size_t i = 0; i < m_Components.size() && m_ActiveInHierarchy; ++i) {
@@ -65,13 +96,9 @@ void GameObject::activateTree() {
         if (!b->m_Awoken) b->doAwake();
         if (b->m_Enabled && !b->m_Running && m_ActiveInHierarchy && !b->isDestroyed()) b->doEnable();
     }
-    for (size_t i = 0; i < m_Children.size() && m_ActiveInHierarchy; ++i) {
-        GameObject* child = m_Children.at(i);
-        if (child->m_ActiveSelf && !child->m_ActiveInHierarchy) child->activateTree();
-    }
 }
 
-void GameObject::deactivateTree() {
+void GameObject::deactivateSelf() {
     m_ActiveInHierarchy = false;
     for (size_t i = 0; i < m_Components.size(); ++i) {
         Component* c = m_Components[i].get();
@@ -81,29 +108,58 @@ void GameObject::deactivateTree() {
         }
     }
     if (Engine* engine = Engine::current()) engine->notifyObjectDeactivated(this);
-    for (size_t i = 0; i < m_Children.size(); ++i) {
-        GameObject* child = m_Children.at(i);
-        if (child->m_ActiveInHierarchy) child->deactivateTree();
-    }
+}
+
+void GameObject::activateTree() {
+    activateSelf();
+    walkBelow(
+        [](GameObject& child) {
+            if (!child.m_ActiveSelf || child.m_ActiveInHierarchy) return false;
+            child.activateSelf();
+            return true;
+        },
+        [](GameObject& node) { return node.m_ActiveInHierarchy; });
+}
+
+void GameObject::deactivateTree() {
+    deactivateSelf();
+    walkBelow(
+        [](GameObject& child) {
+            if (!child.m_ActiveInHierarchy) return false;
+            child.deactivateSelf();
+            return true;
+        },
+        [](GameObject&) { return true; });
 }
 
 void GameObject::runDestroyHooks() {
-    for (size_t i = 0; i < m_Components.size(); ++i) {
-        Component* c = m_Components[i].get();
-        if (c->isBehaviour()) static_cast<Behaviour*>(c)->doDestroyHooks();
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->runDestroyHooks();
+    auto hooks = [](GameObject& obj) {
+        for (size_t i = 0; i < obj.m_Components.size(); ++i) {
+            Component* c = obj.m_Components[i].get();
+            if (c->isBehaviour()) static_cast<Behaviour*>(c)->doDestroyHooks();
+        }
+        return true;
+    };
+    hooks(*this);
+    walkBelow(hooks, [](GameObject&) { return true; });
 }
 
 void GameObject::unregisterTree() {
     Engine* engine = Engine::current();
-    if (engine) engine->notifyObjectDeactivated(this);
-    for (auto& c : m_Components) {
-        if (engine) engine->notifyComponentDestroyed(c.get());
-        c->unregister();
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->unregisterTree();
-    unregister();
+    std::vector<GameObject*> order;
+    auto leave = [&](GameObject& obj) {
+        if (engine) engine->notifyObjectDeactivated(&obj);
+        for (auto& c : obj.m_Components) {
+            if (engine) engine->notifyComponentDestroyed(c.get());
+            c->unregister();
+        }
+        order.push_back(&obj);
+        return true;
+    };
+    leave(*this);
+    walkBelow(leave, [](GameObject&) { return true; });
+    // Objects last, descendants before their ancestors, as the frames above still resolve them.
+    for (size_t i = order.size(); i-- > 0;) order[i]->unregister();
 }
 
 void GameObject::destroyNow() {
@@ -162,8 +218,13 @@ void GameObject::attachTo(GameObject* parent, std::unique_ptr<GameObject> self, 
 }
 
 void GameObject::setSceneRecursive(Scene* scene) {
-    m_Scene = scene;
-    for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->setSceneRecursive(scene);
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* obj = stack.back();
+        stack.pop_back();
+        obj->m_Scene = scene;
+        for (size_t i = 0; i < obj->m_Children.size(); ++i) stack.push_back(obj->m_Children.at(i));
+    }
 }
 
 namespace {

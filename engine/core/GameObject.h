@@ -20,6 +20,7 @@ class RectTransform;
 
 class GameObject final : public Object {
 public:
+    ~GameObject() override;
     std::string_view typeName() const override { return "GameObject"; }
 
     // Creates an active object with a plain transform (or a UI rectangle) under parent, or at the
@@ -135,6 +136,12 @@ private:
     void refreshActive(bool parentActive);
     void activateTree();
     void deactivateTree();
+    void activateSelf();
+    void deactivateSelf();
+    // enter(child) does a descendant's own work and says whether to walk its children;
+    // more(node) says whether the rest of node's children are still walked.
+    template <class Enter, class More>
+    void walkBelow(Enter&& enter, More&& more);
     void runDestroyHooks();
     void unregisterTree();
     void setSceneRecursive(Scene* scene);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "tests/engine/content/TemplateTestTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SmallStack.h"
 
 namespace bv {
 namespace {
@@ -254,6 +255,29 @@ TEST_F(TemplateTest, DeepTreesLoadUpToTheLimitAndAreRefusedBeyondIt) {
     EXPECT_EQ(depth, limit);
     Object::DestroyImmediate(go);
     tpl.reset();
+    EXPECT_EQ(Object::LiveCount(), before);
+}
+
+// Live trees have no depth limit; copying one must not recurse with its depth either.
+TEST_F(TemplateTest, DeepLiveTreesCopyOnASmallStack) {
+    constexpr int kDepth = 30000;
+    const size_t before = Object::LiveCount();
+    int copiedDepth = 0;
+    float leafSpeed = 0;
+    test::RunOnSmallStack([&] {
+        GameObject* root = GameObject::Create("root");
+        GameObject* node = root;
+        for (int i = 0; i < kDepth; ++i) node = GameObject::Create("n" + std::to_string(i), node->transform());
+        node->AddComponent<Badge>()->speed = 7;
+        GameObject* copy = Instantiate(*root);
+        GameObject* o = copy;
+        for (; o->childCount() > 0; o = o->child(0)) ++copiedDepth;
+        if (auto* badge = o->GetComponent<Badge>()) leafSpeed = badge->speed;
+        Object::DestroyImmediate(copy);
+        Object::DestroyImmediate(root);
+    });
+    EXPECT_EQ(copiedDepth, kDepth);
+    EXPECT_EQ(leafSpeed, 7);
     EXPECT_EQ(Object::LiveCount(), before);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SmallStack.h"
 
 namespace bv::test {
 namespace {
@@ -102,6 +104,44 @@ TEST_F(HierarchyTest, ChurnWithoutLookupsKeepsTheListExact) {
     EXPECT_EQ(parent->child(0), keeper);
     for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(parent->child(i + 1), live[i]);
     EXPECT_EQ(live.back()->transform()->GetSiblingIndex(), int(live.size()));
+}
+
+std::array<int, 3> g_Counts{};  // enables, disables, destroys of the probes
+
+class Probe : public Behaviour {
+public:
+    void OnEnable() override { ++g_Counts[0]; }
+    void OnDisable() override { ++g_Counts[1]; }
+    void OnDestroy() override { ++g_Counts[2]; }
+};
+
+// A chain far deeper than any stack frame budget allows for recursion: deactivating, activating,
+// moving it to another scene and destroying it must all work on a 256 KiB stack.
+TEST_F(HierarchyTest, DeepChainsLiveAndDieOnASmallStack) {
+    constexpr int kDepth = 50000;
+    const size_t before = Object::LiveCount();
+    g_Counts = {};
+    int depthSeen = 0;
+    RunOnSmallStack([&] {
+        GameObject* root = GameObject::Create("root");
+        GameObject* node = root;
+        for (int i = 0; i < kDepth; ++i) {
+            node = GameObject::Create("n", node->transform());
+            if (i % 10000 == 0 || i == kDepth - 1) node->AddComponent<Probe>();
+        }
+        root->SetActive(false);
+        root->SetActive(true);
+        engine().scenes().DontDestroyOnLoad(node);  // moves the root, and the scene of every object
+        for (GameObject* o = root; o; o = o->childCount() ? o->child(0) : nullptr) {
+            if (o->scene() != &engine().scenes().dontDestroyOnLoadScene()) break;
+            ++depthSeen;
+        }
+        Object::DestroyImmediate(root);
+    });
+    EXPECT_EQ(depthSeen, kDepth + 1);
+    // 6 probes: added awake (1 enable), then off (1 disable), on (1 enable), destroyed (1 disable).
+    EXPECT_EQ(g_Counts, (std::array<int, 3>{12, 12, 6}));
+    EXPECT_EQ(Object::LiveCount(), before);
 }
 
 }  // namespace
