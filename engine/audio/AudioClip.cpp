@@ -1,10 +1,9 @@
 #include "engine/audio/AudioClip.h"
 
-#include <mpg123.h>
-#include <vorbis/vorbisfile.h>
-
+#include <algorithm>
 #include <cstring>
-#include <mutex>
+
+#include "engine/audio/MemoryReader.h"
 
 namespace bv {
 
@@ -18,97 +17,87 @@ bool StartsWith(std::span<const uint8_t> b, const char* magic, size_t at = 0) {
     return b.size() >= at + n && std::memcmp(b.data() + at, magic, n) == 0;
 }
 
-// Read position over bytes in memory, shared by the Vorbis and mpg123 callbacks.
-struct MemoryReader {
-    std::span<const uint8_t> bytes;
-    size_t pos = 0;
-
-    size_t read(void* out, size_t n) {
-        n = std::min(n, bytes.size() - pos);
-        std::memcpy(out, bytes.data() + pos, n);
-        pos += n;
-        return n;
-    }
-    int64_t seek(int64_t offset, int whence) {
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(pos) : int64_t(bytes.size());
-        int64_t target = base + offset;
-        if (target < 0 || target > int64_t(bytes.size())) return -1;
-        pos = static_cast<size_t>(target);
-        return target;
-    }
-};
-
-size_t OggRead(void* ptr, size_t size, size_t nmemb, void* source) {
-    if (size == 0) return 0;
-    return static_cast<MemoryReader*>(source)->read(ptr, size * nmemb) / size;
-}
-int OggSeek(void* source, ogg_int64_t offset, int whence) {
-    return static_cast<MemoryReader*>(source)->seek(offset, whence) < 0 ? -1 : 0;
-}
-long OggTell(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->pos); }
-
-mpg123_ssize_t Mp3Read(void* handle, void* buf, size_t count) {
-    return static_cast<mpg123_ssize_t>(static_cast<MemoryReader*>(handle)->read(buf, count));
-}
-off_t Mp3Seek(void* handle, off_t offset, int whence) {
-    return static_cast<off_t>(static_cast<MemoryReader*>(handle)->seek(offset, whence));
-}
-
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<uint8_t> bytes, AudioFormat format, Properties props)
     : Object(std::move(name)),
-      m_Data(std::move(bytes)),
+      m_Data(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))),
       m_Format(format),
       m_Channels(props.channels),
       m_Frequency(props.frequency),
-      m_Samples(props.samples) {}
+      m_Samples(props.samples) {
+    m_Streamed = format != AudioFormat::Wav && length() > kStreamFromSeconds;
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<uint8_t> bytes) {
     std::span<const uint8_t> b(bytes);
     AudioFormat format;
     Properties props;
-    if (StartsWith(b, "RIFF") && StartsWith(b, "WAVE", 8)) {
-        format = AudioFormat::Wav;
-        props = ReadWav(b);
-    } else if (StartsWith(b, "OggS")) {
-        format = AudioFormat::OggVorbis;
-        props = ReadOggVorbis(b);
-    } else if (StartsWith(b, "ID3") || (b.size() >= 2 && b[0] == 0xff && (b[1] & 0xe0) == 0xe0)) {
-        format = AudioFormat::Mp3;
-        props = ReadMp3(b);
-    } else {
-        throw AudioError("audio clip '" + name + "': not WAV, Ogg Vorbis or MP3 data");
+    try {
+        if (StartsWith(b, "RIFF") && StartsWith(b, "WAVE", 8)) {
+            format = AudioFormat::Wav;
+            props = ReadWav(b);
+        } else if (StartsWith(b, "OggS")) {
+            format = AudioFormat::OggVorbis;
+            props = ReadOggVorbis(b);
+        } else if (StartsWith(b, "ID3") || (b.size() >= 2 && b[0] == 0xff && (b[1] & 0xe0) == 0xe0)) {
+            format = AudioFormat::Mp3;
+            props = ReadMp3(b);
+        } else {
+            throw AudioError("not WAV, Ogg Vorbis or MP3 data");
+        }
+    } catch (const AudioError& e) {
+        throw AudioError("audio clip '" + name + "': " + e.what());
     }
     return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(bytes), format, props));
 }
 
 AudioClip::Properties AudioClip::ReadWav(std::span<const uint8_t> b) {
+    WavLayout w = ReadWavLayout(b);
+    return {w.channels, w.frequency, static_cast<int64_t>(w.dataBytes / w.blockAlign)};
+}
+
+WavLayout AudioClip::ReadWavLayout(std::span<const uint8_t> b) {
     if (b.size() < 12 || !StartsWith(b, "RIFF") || !StartsWith(b, "WAVE", 8)) throw AudioError("WAV: not a RIFF/WAVE file");
-    Properties props;
-    uint32_t blockAlign = 0;
+    WavLayout w;
     bool haveFormat = false;
     size_t pos = 12;
-    while (b.size() - pos >= 8) {
+    // NOTE: every step is checked against the end: an odd last chunk may lack its pad byte, and
+    // a size may point past the file.
+    while (pos <= b.size() && b.size() - pos >= 8) {
         const uint8_t* chunk = b.data() + pos;
         uint32_t size = U32(chunk + 4);
         size_t body = pos + 8;
         size_t available = b.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || available < 16) throw AudioError("WAV: truncated format chunk");
-            uint16_t tag = U16(chunk + 8);
-            if (tag != 1 && tag != 3 && tag != 0xfffe) throw AudioError("WAV: unsupported sample format " + std::to_string(tag));
-            props.channels = U16(chunk + 10);
-            props.frequency = static_cast<int>(U32(chunk + 12));
-            blockAlign = U16(chunk + 20);
-            if (props.channels == 0 || props.frequency <= 0 || blockAlign == 0) throw AudioError("WAV: bad format chunk");
+            w.formatTag = U16(chunk + 8);
+            w.channels = U16(chunk + 10);
+            w.frequency = static_cast<int>(std::min<uint32_t>(U32(chunk + 12), 1u << 30));
+            w.blockAlign = U16(chunk + 20);
+            w.bitsPerSample = U16(chunk + 22);
+            if (w.formatTag == 0xfffe) {
+                // Extensible: the real format is the first two bytes of the sub-format GUID.
+                if (size < 40 || available < 40) throw AudioError("WAV: truncated extensible format chunk");
+                w.formatTag = U16(chunk + 8 + 24);
+            }
+            bool pcm = w.formatTag == 1 && (w.bitsPerSample == 8 || w.bitsPerSample == 16 || w.bitsPerSample == 24 ||
+                                            w.bitsPerSample == 32);
+            bool fp = w.formatTag == 3 && (w.bitsPerSample == 32 || w.bitsPerSample == 64);
+            if (!pcm && !fp) {
+                throw AudioError("WAV: unsupported sample format " + std::to_string(w.formatTag) + " with " +
+                                 std::to_string(w.bitsPerSample) + " bits");
+            }
+            if (w.channels == 0 || w.frequency <= 0 || w.blockAlign != w.channels * w.bitsPerSample / 8)
+                throw AudioError("WAV: bad format chunk");
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) throw AudioError("WAV: data chunk before the format chunk");
             // NOTE: streamed WAVs leave the size at its maximum; count what is really there.
             size_t bytes = std::min<size_t>(size, available);
-            props.samples = static_cast<int64_t>(bytes / blockAlign);
-            return props;
+            w.dataOffset = body;
+            w.dataBytes = bytes - bytes % w.blockAlign;
+            return w;
         }
         if (size > available) break;
         pos = body + size + (size & 1);
@@ -118,7 +107,7 @@ AudioClip::Properties AudioClip::ReadWav(std::span<const uint8_t> b) {
 
 AudioClip::Properties AudioClip::ReadOggVorbis(std::span<const uint8_t> b) {
     MemoryReader reader{b};
-    ov_callbacks callbacks{OggRead, OggSeek, nullptr, OggTell};
+    ov_callbacks callbacks = MemoryReader::OggCallbacks();
     OggVorbis_File vf;
     if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0) throw AudioError("Ogg: not a Vorbis stream");
     Properties props;
@@ -136,8 +125,7 @@ AudioClip::Properties AudioClip::ReadOggVorbis(std::span<const uint8_t> b) {
 }
 
 AudioClip::Properties AudioClip::ReadMp3(std::span<const uint8_t> b) {
-    static std::once_flag init;
-    std::call_once(init, [] { mpg123_init(); });
+    MemoryReader::InitMpg123();
     int err = MPG123_OK;
     mpg123_handle* mh = mpg123_new(nullptr, &err);
     if (!mh) throw AudioError(std::string("MP3: ") + mpg123_plain_strerror(err));
@@ -150,7 +138,7 @@ AudioClip::Properties AudioClip::ReadMp3(std::span<const uint8_t> b) {
     } closer{mh};
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     MemoryReader reader{b};
-    if (mpg123_replace_reader_handle(mh, Mp3Read, Mp3Seek, nullptr) != MPG123_OK ||
+    if (mpg123_replace_reader_handle(mh, MemoryReader::Mp3Read, MemoryReader::Mp3Seek, nullptr) != MPG123_OK ||
         mpg123_open_handle(mh, &reader) != MPG123_OK) {
         throw AudioError(std::string("MP3: ") + mpg123_strerror(mh));
     }

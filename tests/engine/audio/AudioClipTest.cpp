@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "engine/audio/AudioClip.h"
 #include "tests/engine/audio/AudioFixtures.h"
@@ -55,6 +56,57 @@ TEST(AudioClipTest, BrokenWavIsAnError) {
                           {"unknown format", {'a', 'b', 'c', 'd', 'e'}},
                           {"empty", {}}};
     for (const Case& c : cases) EXPECT_THROW(AudioClip::FromBytes("bad", c.bytes), AudioError) << c.what;
+}
+
+// Chunk walks that end at or past the last byte: each file is its own allocation of exactly its
+// size, so a step past the end is a heap overflow under the sanitizers.
+TEST(AudioClipTest, ChunkStepsStayInsideTheFile) {
+    auto header = [](std::vector<uint8_t> chunks) {
+        std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+        out.insert(out.end(), chunks.begin(), chunks.end());
+        return out;
+    };
+    std::vector<uint8_t> fmt = {'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1f, 0, 0,
+                                0x80, 0x3e, 0, 0, 2, 0, 16, 0};
+    auto with = [&](std::vector<uint8_t> tail) {
+        std::vector<uint8_t> c = fmt;
+        c.insert(c.end(), tail.begin(), tail.end());
+        return header(c);
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        // 45 bytes: an odd last chunk with no pad byte.
+        {"odd last chunk without its pad byte", with({'L', 'I', 'S', 'T', 1, 0, 0, 0, 'x'})},
+        {"odd chunk ending one byte short of a header", with({'j', 'u', 'n', 'k', 3, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'a', 't'})},
+        {"chunk size past the end", with({'j', 'u', 'n', 'k', 0xff, 0xff, 0xff, 0x7f, 1, 2})},
+        {"largest chunk size", with({'j', 'u', 'n', 'k', 0xff, 0xff, 0xff, 0xff})},
+        {"format chunk cut short", header({'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1})},
+        {"extensible format without its sub-format", header({'f', 'm', 't', ' ', 16, 0, 0, 0, 0xfe, 0xff, 1, 0, 0x40, 0x1f,
+                                                             0, 0, 0x80, 0x3e, 0, 0, 2, 0, 16, 0})},
+        {"half a chunk header", with({'d', 'a', 't'})},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.bytes.size()]);
+        std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
+        EXPECT_THROW(AudioClip::ReadWav({exact.get(), c.bytes.size()}), AudioError) << c.what;
+        EXPECT_THROW(AudioClip::FromBytes("crafted.wav", c.bytes), AudioError) << c.what;
+    }
+    EXPECT_EQ(cases[0].bytes.size(), 45u);
+}
+
+TEST(AudioClipTest, ErrorsNameTheClip) {
+    for (auto bytes : {std::vector<uint8_t>{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'},
+                       std::vector<uint8_t>{'O', 'g', 'g', 'S', 1, 2, 3}, std::vector<uint8_t>{'n', 'o', 'p', 'e'}}) {
+        try {
+            AudioClip::FromBytes("ArtRes/Sounds/hit.wav", bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const AudioError& e) {
+            EXPECT_NE(std::string(e.what()).find("'ArtRes/Sounds/hit.wav'"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(AudioClipTest, OggVorbisLengthChannelsAndFrequency) {

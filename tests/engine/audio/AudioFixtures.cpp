@@ -3,6 +3,7 @@
 #include <lame/lame.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -47,6 +48,30 @@ std::vector<uint8_t> MakeWav(const WavFormat& s) {
     out.resize(out.size() + dataSize, 0);
     uint32_t riff = uint32_t(out.size() - 8);
     std::memcpy(out.data() + 4, &riff, 4);
+    return out;
+}
+
+std::vector<uint8_t> MakeWavOf(int channels, int frequency, const std::vector<float>& samples) {
+    WavFormat f;
+    f.channels = channels;
+    f.frequency = frequency;
+    f.bitsPerSample = 16;
+    f.frames = int(samples.size()) / channels;
+    std::vector<uint8_t> out = MakeWav(f);
+    uint8_t* data = out.data() + out.size() - samples.size() * 2;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        auto v = static_cast<int16_t>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * 32768.0f));
+        if (samples[i] >= 1.0f) v = 32767;
+        data[2 * i] = uint8_t(v);
+        data[2 * i + 1] = uint8_t(uint16_t(v) >> 8);
+    }
+    return out;
+}
+
+std::vector<float> Ramp(int frames, int channels) {
+    std::vector<float> out;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) out.push_back((c % 2 ? -1.0f : 1.0f) * float(i % 256 + 1) / 512.0f);
     return out;
 }
 

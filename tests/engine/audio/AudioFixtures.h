@@ -16,6 +16,11 @@ struct WavFormat {
     bool listChunkFirst = false;  // an odd-sized chunk before "fmt "
 };
 std::vector<uint8_t> MakeWav(const WavFormat& format);
+// 16-bit PCM of interleaved samples in [-1, 1].
+std::vector<uint8_t> MakeWavOf(int channels, int frequency, const std::vector<float>& samples);
+// A rising ramp, distinct in every frame, exact in 16 bits: frame i is (i % 256 + 1) / 512 on
+// the left and its negative on the right.
+std::vector<float> Ramp(int frames, int channels);
 std::vector<uint8_t> MakeOgg(int channels, int frequency, int frames);
 std::vector<uint8_t> MakeMp3(int channels, int frequency, int frames);
 
