@@ -11,6 +11,7 @@
 #include "apps/bvpack/SpriteAtlasBuilder.h"
 #include "apps/bvpack/ToolError.h"
 #include "engine/audio/AudioClip.h"
+#include "framework/effects/EffectPack.h"
 #include "engine/content/Material.h"
 #include "engine/content/ObjectTemplateNode.h"
 #include "engine/render/Texture2D.h"
@@ -276,6 +277,13 @@ void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const s
     if (asset.type == "Material") {
         try {
             Material::FromJson(asset.name, text);
+        } catch (const std::exception& e) {
+            throw ToolError(asset.sourceFile + ": " + e.what());
+        }
+    }
+    if (asset.type == "EffectPack") {
+        try {
+            fw::EffectPack::FromJson(asset.name, doc);
         } catch (const std::exception& e) {
             throw ToolError(asset.sourceFile + ": " + e.what());
         }

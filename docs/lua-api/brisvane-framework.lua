@@ -1117,3 +1117,121 @@ function Util.GetLocalAccount() end
 function Util.SetLocalAccount(id) end
 function Util.ClearLocalAccount() end
 
+---@class AudioClip : Object
+---@field length number read-only
+---@field channels integer read-only
+---@field frequency integer read-only
+---@field samples integer read-only
+AudioClip = {}
+
+---Plays a clip on a scene object; one-shots play beside it.
+---@class AudioSource : Behaviour
+---@field clip AudioClip
+---@field isPlaying boolean read-only
+---@field time number
+---@field loop boolean
+---@field volume number
+---@field pitch number
+---@field mute boolean
+---@field priority integer
+---@field spatialBlend number
+---@field minDistance number
+---@field maxDistance number
+---@field playOnAwake boolean
+AudioSource = {}
+
+function AudioSource:Play() end
+
+function AudioSource:Stop() end
+
+function AudioSource:Pause() end
+
+function AudioSource:UnPause() end
+
+---@param clip AudioClip
+---@param volumeScale number?
+function AudioSource:PlayOneShot(clip, volumeScale) end
+
+---@class AudioListener : Behaviour
+AudioListener = {}
+
+---Music, one-shot effects, pack sounds and named sources (App.SoundManager).
+---@class SoundManager : Manager
+---@field AudioSwitchCode integer read-only
+---@field BackSoundKey string read-only
+SoundManager = {}
+
+---@param abName string
+---@param type string?
+---@overload fun(self: SoundManager, abName: string, delayTime: number, type: string?)
+---@overload fun(self: SoundManager, abName: string, point: Vector3, type: string?)
+function SoundManager:PlaySoundClip(abName, type) end
+
+---@param abName string
+---@param type string?
+---@param isLoop boolean?
+function SoundManager:PlayBackSound(abName, type, isLoop) end
+
+function SoundManager:StopBackSound() end
+
+---code: binary digits, "11" music and effects, "10" music only, "01" effects only, "00" none.
+---@param code string
+function SoundManager:SetSoundSwitch(code) end
+
+---@param currentMusic string
+function SoundManager:SwitchMusic(currentMusic) end
+
+function SoundManager:SwitchSoundClip() end
+
+---audioAttrs: a list of {AudioName, AudioType = "mp3", DelayTime = 0, MaxNum = 999}.
+---@param audioAttrs any
+function SoundManager:RegisterAudioAttrList(audioAttrs) end
+
+---packAudio: {audioSourceObj = GameObject, audioAttrs = {...}}.
+---@param packAudio any
+function SoundManager:RegisterPackAudio(packAudio) end
+
+---@param name string
+---@param audio AudioSource
+---@overload fun(self: SoundManager, name: string, abName: string, type: string, gameObject: GameObject, isPlay: boolean?): AudioSource
+function SoundManager:RegisteAudioSource(name, audio) end
+
+---@param name string
+---@return AudioSource
+function SoundManager:FindAudioByName(name) end
+
+---@param name string
+function SoundManager:PlayAudioByName(name) end
+
+---@param name string
+function SoundManager:StopAudioByName(name) end
+
+---@param name string
+function SoundManager:ResumeAudioByName(name) end
+
+---@param name string
+function SoundManager:RemoveAudioByName(name) end
+
+function SoundManager:StopAllAudio() end
+
+function SoundManager:PauseAllAudio() end
+
+function SoundManager:ResumeAllAudio() end
+
+function SoundManager:RemoveAllAudio() end
+
+---@param abName string
+---@param type string
+---@return AudioClip
+function SoundManager:GetAudioClip(abName, type) end
+
+---func(clip, key) is called once the clip arrived (clip nil when it is missing).
+---@param abName string
+---@param type string
+---@param self any?
+---@param func any?
+---@overload fun(self: SoundManager, key: string, func: any)
+function SoundManager:LoadAudioSource(abName, type, self, func) end
+
+function SoundManager:ReleaseAudio() end
+

@@ -63,6 +63,11 @@ bool AudioSource::isPlaying() const {
     return s && s->IsVoicePlaying(m_Voice);
 }
 
+bool AudioSource::isPaused() const {
+    AudioSystem* s = AudioSystem::Find();
+    return s && s->IsVoiceAlive(m_Voice) && !s->IsVoicePlaying(m_Voice);
+}
+
 float AudioSource::time() const {
     AudioSystem* s = AudioSystem::Find();
     return s ? float(s->VoiceTime(m_Voice)) : 0.0f;

@@ -29,6 +29,7 @@ public:
     // ends it too.
     void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
     bool isPlaying() const;
+    bool isPaused() const;
     // Seconds into the clip.
     float time() const;
     void setTime(float seconds);

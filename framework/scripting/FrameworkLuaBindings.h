@@ -16,6 +16,7 @@ const LuaBindingSet& UiLuaBindings();          // framework/ui/lua_bindings.cpp
 const LuaBindingSet& UpdateLuaBindings();      // framework/update/lua_bindings.cpp
 const LuaBindingSet& ScriptingLuaBindings();   // framework/scripting/lua_bindings.cpp
 const LuaBindingSet& ServicesLuaBindings();    // framework/services/lua_bindings.cpp
+const LuaBindingSet& AudioLuaBindings();       // framework/audio/lua_bindings.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

@@ -123,7 +123,7 @@ const LuaBindingSet& ScriptingLuaBindings() {
 std::vector<const LuaBindingSet*> AllLuaBindings() {
     return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &CoreLuaBindings(),
             &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings(),
-            &ServicesLuaBindings()};
+            &ServicesLuaBindings(), &AudioLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {

@@ -22,6 +22,8 @@ seeds = {
     "empty": [],
     "one": [(b"a.txt", b"TextAsset", b"hello")],
     "three": [(b"a", b"TextAsset", b"1"), (b"b.mat", b"Material", b'{"shader":"x"}'), (b"c", b"T", b"")],
+    # A 45-byte WAV whose odd last chunk lacks its pad byte.
+    "sound": [(b"odd.wav", b"AudioClip", b"RIFF\x25\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0LIST\x01\0\0\0x")],
 }
 for name, entries in seeds.items():
     with open(os.path.join(out, name), "wb") as f:
