@@ -1,13 +1,84 @@
 #pragma once
-// Registered at boot under its name; its behaviour arrives with its own subsystem. Until then it is
-// ready at creation and does nothing else.
+// The scripts' connections to the game server (one SocketClient per netId, made the first time an
+// operation names it) and their JSON posts. I/O threads queue every connection event and message;
+// once per frame the main thread drains the queue into the Network script table while holding the
+// queue's lock, so producers wait out the batch. The lock is recursive: handlers may send, close
+// or add events while the drain holds it.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "framework/core/Manager.h"
+#include "framework/net/NetEvent.h"
+
+namespace bv {
+class Task;
+}
 
 namespace bv::fw {
 
+class ByteBuffer;
+class LuaCallback;
+class SocketClient;
+
 class NetworkManager : public Manager {
 public:
+    NetworkManager();
+    ~NetworkManager() override;
     std::string_view typeName() const override { return "NetworkManager"; }
+
+    void OnManagerDestroy() override;
+    void Update() override;
+
+    void Connect(int netId, const std::string& host, int port);
+    void Close(int netId);
+    // One frame of rpc and data on netId's connection; false when nothing was sent.
+    bool SendData(int netId, int rpc, std::string_view data);
+    // The buffer's bytes behind a 2-byte little-endian length; the buffer is closed.
+    bool SendMessage(int netId, ByteBuffer& buffer);
+    // POSTs json as "application/json" and calls done with the response body (empty on a
+    // transport failure); the outcome is not examined. A frame task on this manager.
+    void HttpPostCall(const std::string& url, const std::string& json, std::function<void(const std::string&)> done);
+    // The scripts' form: callback(table, body) or callback(body), then released.
+    void HttpPostCall(const std::string& url, const std::string& json, LuaCallback callback);
+
+    // Any thread.
+    static void AddEvent(int netId, int eventId, int rpc, std::string data);
+    static void AddEvents(std::vector<NetEvent>&& events);
+
+    // Network.OnInit()'s counterpart: Network.Start() with no arguments; Unload: Network.Unload().
+    void OnInit();
+    void Unload();
+
+    // Drains the queue under its lock, calling handler for each event in order; the per-frame
+    // drain passes the Network script calls. Returns the number of events handled.
+    static size_t DispatchEvents(const std::function<void(const NetEvent&)>& handler);
+    // Network.OnConnect and the rest, by event id; other ids are dropped.
+    static void CallScript(const NetEvent& e);
+    static size_t PendingEvents();
+    // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
+    // would otherwise spin (a frame never waits).
+    static bool WaitForEvents(int timeoutMs);
+
+    // netId's client, made on first use.
+    SocketClient& GetSocket(int netId);
+    bool HasSocket(int netId) const { return mSockets.count(netId) != 0; }
+
+private:
+    Task PostRoutine(std::string url, std::string json, std::function<void(const std::string&)> done);
+
+    std::map<int, std::shared_ptr<SocketClient>> mSockets;
+
+    static std::recursive_mutex m_lockObject;
+    static std::deque<NetEvent> mEvents;
+    static std::condition_variable_any m_EventQueued;
 };
 
 }  // namespace bv::fw

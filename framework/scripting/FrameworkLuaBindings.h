@@ -14,6 +14,7 @@ const LuaBindingSet& CoreLuaBindings();        // framework/core/lua_bindings.cp
 const LuaBindingSet& ResourcesLuaBindings();   // framework/resources/lua_bindings.cpp
 const LuaBindingSet& UiLuaBindings();          // framework/ui/lua_bindings.cpp
 const LuaBindingSet& UpdateLuaBindings();      // framework/update/lua_bindings.cpp
+const LuaBindingSet& NetLuaBindings();         // framework/net/lua_bindings.cpp
 const LuaBindingSet& ScriptingLuaBindings();   // framework/scripting/lua_bindings.cpp
 const LuaBindingSet& ServicesLuaBindings();    // framework/services/lua_bindings.cpp
 const LuaBindingSet& AudioLuaBindings();       // framework/audio/lua_bindings.cpp

@@ -123,7 +123,8 @@ const LuaBindingSet& ScriptingLuaBindings() {
 std::vector<const LuaBindingSet*> AllLuaBindings() {
     return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &CoreLuaBindings(),
             &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings(),
-            &ServicesLuaBindings(), &AudioLuaBindings()};
+            &ServicesLuaBindings(), &AudioLuaBindings(),
+            &NetLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {

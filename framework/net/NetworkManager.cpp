@@ -1,0 +1,133 @@
+#include "framework/net/NetworkManager.h"
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/io/WebRequest.h"
+#include "engine/lua/LuaStack.h"
+#include "engine/task/Task.h"
+#include "framework/net/ByteBuffer.h"
+#include "framework/net/SocketClient.h"
+#include "framework/scripting/LuaCallback.h"
+#include "framework/scripting/ScriptUtil.h"
+
+namespace bv::fw {
+
+std::recursive_mutex NetworkManager::m_lockObject;
+std::deque<NetEvent> NetworkManager::mEvents;
+std::condition_variable_any NetworkManager::m_EventQueued;
+
+NetworkManager::NetworkManager() : Manager(kUpdate) {}
+
+NetworkManager::~NetworkManager() = default;
+
+void NetworkManager::OnManagerDestroy() {
+    for (auto& [id, socket] : mSockets) socket->OnRemove();
+    mSockets.clear();
+    {
+        // Events of the connections just removed have no one left to reach.
+        std::lock_guard lock(m_lockObject);
+        mEvents.clear();
+    }
+    Log::Info("~NetworkManager was destroy");
+}
+
+void NetworkManager::Update() {
+    if (PendingEvents() > 0) DispatchEvents(&CallScript);
+}
+
+SocketClient& NetworkManager::GetSocket(int netId) {
+    auto it = mSockets.find(netId);
+    if (it == mSockets.end()) it = mSockets.emplace(netId, std::make_shared<SocketClient>(netId)).first;
+    return *it->second;
+}
+
+void NetworkManager::Connect(int netId, const std::string& host, int port) { GetSocket(netId).ConnectServer(host, port); }
+
+void NetworkManager::Close(int netId) {
+    Log::Info("Close network " + std::to_string(netId));
+    SocketClient& socket = GetSocket(netId);
+    socket.MarkUserClosed();
+    socket.Close();
+}
+
+bool NetworkManager::SendData(int netId, int rpc, std::string_view data) { return GetSocket(netId).WriteData(rpc, data); }
+
+bool NetworkManager::SendMessage(int netId, ByteBuffer& buffer) { return GetSocket(netId).SendMessage(buffer); }
+
+void NetworkManager::HttpPostCall(const std::string& url, const std::string& json,
+                                  std::function<void(const std::string&)> done) {
+    StartTask(this, PostRoutine(url, json, std::move(done)));
+}
+
+void NetworkManager::HttpPostCall(const std::string& url, const std::string& json, LuaCallback callback) {
+    auto cb = std::make_shared<LuaCallback>(std::move(callback));
+    HttpPostCall(url, json, [cb](const std::string& body) {
+        if (cb->IsValid()) cb->Call(LuaBytes{body});
+        cb->Release();
+    });
+}
+
+Task NetworkManager::PostRoutine(std::string url, std::string json, std::function<void(const std::string&)> done) {
+    auto request = WebRequest::Post(url, json, "application/json");
+    co_await request->send();
+    if (done) done(request->text());
+}
+
+void NetworkManager::AddEvent(int netId, int eventId, int rpc, std::string data) {
+    {
+        std::lock_guard lock(m_lockObject);
+        mEvents.push_back(NetEvent{netId, eventId, rpc, std::move(data)});
+    }
+    m_EventQueued.notify_all();
+}
+
+void NetworkManager::AddEvents(std::vector<NetEvent>&& events) {
+    {
+        std::lock_guard lock(m_lockObject);
+        for (auto& e : events) mEvents.push_back(std::move(e));
+    }
+    m_EventQueued.notify_all();
+}
+
+size_t NetworkManager::PendingEvents() {
+    std::lock_guard lock(m_lockObject);
+    return mEvents.size();
+}
+
+bool NetworkManager::WaitForEvents(int timeoutMs) {
+    std::unique_lock lock(m_lockObject);
+    return m_EventQueued.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return !mEvents.empty(); });
+}
+
+size_t NetworkManager::DispatchEvents(const std::function<void(const NetEvent&)>& handler) {
+    std::lock_guard lock(m_lockObject);
+    size_t handled = 0;
+    // Events that handlers add meanwhile are handled in this drain too.
+    while (!mEvents.empty()) {
+        NetEvent e = std::move(mEvents.front());
+        mEvents.pop_front();
+        ++handled;
+        handler(e);
+    }
+    return handled;
+}
+
+void NetworkManager::CallScript(const NetEvent& e) {
+    switch (e.eventId) {
+        case NetEventId::Connect: ScriptUtil::CallMethod("Network", "OnConnect", e.netId); break;
+        case NetEventId::Exception: ScriptUtil::CallMethod("Network", "OnException", e.netId); break;
+        case NetEventId::Disconnect: ScriptUtil::CallMethod("Network", "OnDisconnect", e.netId); break;
+        case NetEventId::ConnectError: ScriptUtil::CallMethod("Network", "OnConnectError", e.netId); break;
+        case NetEventId::Message:
+            ScriptUtil::CallMethod("Network", "OnMessageDispatch", e.netId, e.rpc, LuaBytes{e.bytes});
+            break;
+        default: break;
+    }
+}
+
+void NetworkManager::OnInit() { ScriptUtil::CallMethod("Network", "Start"); }
+
+void NetworkManager::Unload() { ScriptUtil::CallMethod("Network", "Unload"); }
+
+}  // namespace bv::fw

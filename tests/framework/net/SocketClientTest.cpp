@@ -1,0 +1,239 @@
+// SocketClient against the sample game server and against servers of the tests' own: events with
+// their netIds, reassembly, sizes, broken frames and closes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "framework/net/ByteBuffer.h"
+#include "framework/net/SocketClient.h"
+#include "tests/framework/net/GameServerProcess.h"
+#include "tests/framework/net/NetTestSupport.h"
+#include "tests/framework/net/RawFraming.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/Loopback.h"
+
+namespace bv::fw::test {
+namespace {
+
+using Ev = NetEvent;
+namespace E = NetEventId;
+
+class SocketClientTest : public bv::test::EngineTest {
+protected:
+    std::shared_ptr<SocketClient> Client(int netId) { return std::make_shared<SocketClient>(netId); }
+
+    // Connects and logs in on netId; the client.
+    std::shared_ptr<SocketClient> LoggedIn(int netId, int port, const std::string& account = "tester") {
+        auto c = Client(netId);
+        c->ConnectServer("127.0.0.1", port);
+        EXPECT_TRUE(trail.WaitFor(netId, E::Connect)) << "no connect event for " << netId;
+        EXPECT_TRUE(c->WriteData(game::RPC_LOGIN, LoginPayload(account)));
+        EXPECT_TRUE(trail.WaitFor(netId, E::Message, game::RPC_LOGIN_REPLY));
+        return c;
+    }
+
+    // The echo of data comes back intact on netId.
+    void ExpectEcho(SocketClient& c, uint32_t seq, const std::string& data) {
+        ASSERT_TRUE(c.WriteData(game::RPC_ECHO, EchoPayload(seq, data)));
+        ASSERT_TRUE(trail.WaitFor(c.id(), E::Message, game::RPC_ECHO_REPLY)) << "no echo on " << c.id();
+        game::Echo echo = EchoOf(trail.Last());
+        EXPECT_EQ(echo.seq(), seq);
+        EXPECT_EQ(echo.data(), data);
+    }
+
+    EventTrail trail;
+};
+
+TEST_F(SocketClientTest, ConnectsLogsInAndEchoesWithItsNetId) {
+    GameServerProcess server;
+    auto c = Client(7);
+    c->ConnectServer("127.0.0.1", server.port());
+    ASSERT_TRUE(trail.WaitFor(7, E::Connect));
+    EXPECT_EQ(trail.Last().rpc, 0);
+    EXPECT_TRUE(trail.Last().bytes.empty());
+    EXPECT_TRUE(c->IsConnected());
+
+    ASSERT_TRUE(c->WriteData(game::RPC_LOGIN, LoginPayload("alice")));
+    ASSERT_TRUE(trail.WaitFor(7, E::Message, game::RPC_LOGIN_REPLY));
+    game::LoginReply reply;
+    ASSERT_TRUE(reply.ParseFromString(trail.Last().bytes));
+    EXPECT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.nickname(), "Guest_alice");
+    ExpectEcho(*c, 41, "ping");
+    EXPECT_NE(server.log().find("logged in as Guest_alice"), std::string::npos) << server.log();
+}
+
+TEST_F(SocketClientTest, LargestPayloadsAndOneThatDoesNotFit) {
+    GameServerProcess server;
+    auto c = LoggedIn(1, server.port());
+    // 64 KiB that compresses well enough to fit a frame.
+    std::string big(64 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>("abcdefgh"[(i * 7 + i / 100) % 8]);
+    ExpectEcho(*c, 1, big);
+
+    // Random bytes grow under DEFLATE: refused before anything is sent.
+    std::string noise(70000, '\0');
+    std::mt19937 rng(3);
+    for (auto& ch : noise) ch = static_cast<char>(rng());
+    log().clear();
+    EXPECT_FALSE(c->WriteData(game::RPC_ECHO, EchoPayload(2, noise)));
+    EXPECT_TRUE(log().contains(LogType::Error, "more than a frame holds (65532); nothing sent"));
+    // The stream is intact: the next message is the next echo.
+    size_t mark = trail.Mark();
+    ExpectEcho(*c, 3, "after");
+    for (const auto& e : trail.Since(mark)) {
+        if (e.rpc == game::RPC_ECHO_REPLY) {
+            EXPECT_EQ(EchoOf(e).seq(), 3u);
+        }
+    }
+    EXPECT_TRUE(c->IsConnected());
+}
+
+struct FaultCase {
+    const char* name;
+    game::Fault::Kind kind;
+    int expectEvent;      // E::Message or a loss event
+    bool survives;        // the connection still works afterwards
+};
+
+TEST_F(SocketClientTest, ServerMisbehaviourEndsOnlyThatConnection) {
+    GameServerProcess server({.faults = true});
+    std::vector<FaultCase> cases = {
+        {"frame split byte by byte", game::Fault::KIND_SPLIT_BYTES, E::Message, true},
+        {"uncompressed frame delivered as is", game::Fault::KIND_UNCOMPRESSED, E::Message, true},
+        {"length below 3", game::Fault::KIND_SHORT_LENGTH, E::Exception, false},
+        {"corrupt DEFLATE", game::Fault::KIND_CORRUPT_DEFLATE, E::Exception, false},
+        {"payload inflating past the cap", game::Fault::KIND_OVERSIZED, E::Exception, false},
+        {"server closes", game::Fault::KIND_CLOSE, E::Disconnect, false},
+        {"server resets", game::Fault::KIND_RESET, E::Exception, false},
+        {"server closes mid-frame", game::Fault::KIND_CLOSE_MID_FRAME, E::Disconnect, false},
+    };
+    auto bystander = LoggedIn(99, server.port(), "bystander");
+    int netId = 10;
+    for (const auto& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        auto c = LoggedIn(++netId, server.port());
+        std::string data = "payload of " + std::string(fc.name);
+        ASSERT_TRUE(c->WriteData(game::RPC_FAULT, FaultPayload(fc.kind, data, 5 << 20)));
+        if (fc.expectEvent == E::Message) {
+            ASSERT_TRUE(trail.WaitFor(netId, E::Message, game::RPC_ECHO_REPLY));
+            EXPECT_EQ(EchoOf(trail.Last()).data(), data);
+        } else {
+            ASSERT_TRUE(trail.WaitFor(netId, fc.expectEvent));
+            EXPECT_FALSE(c->IsConnected());
+        }
+        if (fc.survives) {
+            ExpectEcho(*c, 5, "still here");
+        } else {
+            // Reconnecting starts from an empty receive buffer: the first reply parses.
+            c->ConnectServer("127.0.0.1", server.port());
+            ASSERT_TRUE(trail.WaitFor(netId, E::Connect));
+            ASSERT_TRUE(c->WriteData(game::RPC_LOGIN, LoginPayload("again")));
+            ASSERT_TRUE(trail.WaitFor(netId, E::Message, game::RPC_LOGIN_REPLY));
+            ExpectEcho(*c, 6, "reconnected");
+        }
+        ExpectEcho(*bystander, 7, std::string("bystander after ") + fc.name);
+    }
+}
+
+TEST_F(SocketClientTest, TwoFramesInOneReadArriveInOrder) {
+    GameServerProcess server({.faults = true});
+    auto c = LoggedIn(3, server.port());
+    size_t mark = trail.Mark();
+    ASSERT_TRUE(c->WriteData(game::RPC_FAULT, FaultPayload(game::Fault::KIND_TWO_FRAMES, "twice")));
+    ASSERT_TRUE(trail.WaitUntil([&](const std::vector<Ev>&) {
+        int n = 0;
+        for (const auto& e : trail.Since(mark)) n += e.rpc == game::RPC_ECHO_REPLY;
+        return n == 2;
+    }));
+    std::vector<uint32_t> seqs;
+    for (const auto& e : trail.Since(mark))
+        if (e.rpc == game::RPC_ECHO_REPLY) seqs.push_back(EchoOf(e).seq());
+    EXPECT_EQ(seqs, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(SocketClientTest, ConnectFailuresAndSendsWithoutAConnection) {
+    // Refused: nothing listens on a port just released.
+    auto refused = Client(21);
+    refused->ConnectServer("127.0.0.1", bv::test::FreeLoopbackPort());
+    ASSERT_TRUE(trail.WaitFor(21, E::ConnectError));
+    EXPECT_FALSE(refused->IsConnected());
+
+    // A name the resolver rejects without asking a name server (a label over 63 characters).
+    log().clear();
+    auto unresolvable = Client(22);
+    unresolvable->ConnectServer(std::string(70, 'x') + ".invalid", 80);
+    EXPECT_EQ(log().count(LogType::Error), 1u);
+    EXPECT_EQ(NetworkManager::PendingEvents(), 0u) << "resolution failures produce no event";
+
+    // Never connected: the send is an error and reported as a disconnect, every time.
+    log().clear();
+    auto never = Client(23);
+    EXPECT_FALSE(never->WriteData(1, "x"));
+    EXPECT_TRUE(log().contains(LogType::Error, "client.connected 23 ----->>false"));
+    ASSERT_TRUE(trail.WaitFor(23, E::Disconnect));
+    EXPECT_FALSE(never->WriteData(1, "x"));
+    ASSERT_TRUE(trail.WaitFor(23, E::Disconnect));
+
+    // Closed by the caller: later sends do nothing and report nothing.
+    GameServerProcess server;
+    auto closed = LoggedIn(24, server.port());
+    closed->MarkUserClosed();
+    closed->Close();
+    log().clear();
+    EXPECT_FALSE(closed->WriteData(1, "x"));
+    EXPECT_EQ(log().count(LogType::Error), 0u);
+    EXPECT_FALSE(trail.WaitFor(24, E::Disconnect, -1, 0.2));
+}
+
+// A server of the tests' own reads what the client puts on the wire.
+TEST_F(SocketClientTest, FramesOnTheWireMatchTheFormat) {
+    raw::Listener listener;
+    auto c = Client(31);
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket peer = listener.Accept();
+    ASSERT_TRUE(trail.WaitFor(31, E::Connect));
+
+    ASSERT_TRUE(c->WriteData(0x0102, "hello"));
+    std::string header = peer.Receive(5);
+    size_t length = (size_t(uint8_t(header[0])) << 8) | uint8_t(header[1]);
+    EXPECT_EQ(uint8_t(header[2]), 1) << "the client always compresses";
+    EXPECT_EQ(uint8_t(header[3]), 0x01);
+    EXPECT_EQ(uint8_t(header[4]), 0x02);
+    EXPECT_EQ(raw::Inflate(peer.Receive(length - 3)), "hello");
+
+    ByteBuffer buffer;
+    buffer.WriteInt(258);
+    ASSERT_TRUE(c->SendMessage(buffer));
+    EXPECT_TRUE(buffer.IsClosed());
+    EXPECT_EQ(peer.Receive(6), std::string("\x04\x00\x02\x01\x00\x00", 6)) << "2-byte little-endian length, then the bytes";
+
+    // Many sends in a row leave as whole frames in order.
+    for (int i = 0; i < 500; ++i) ASSERT_TRUE(c->WriteData(i, std::string(static_cast<size_t>(i * 13 % 3000), 'a' + i % 26)));
+    for (int i = 0; i < 500; ++i) {
+        auto f = peer.ReceiveFrame();
+        ASSERT_EQ(f.rpc, i);
+        ASSERT_EQ(raw::Inflate(f.payload), std::string(static_cast<size_t>(i * 13 % 3000), 'a' + i % 26));
+    }
+
+    // From the peer: flag 0 is taken as is, non-zero is inflated; one write, three frames.
+    std::string frames = raw::Frame(500, "plain", false) + raw::Frame(501, "packed", true);
+    std::string odd = raw::Frame(502, "flag two", true);
+    odd[2] = 2;
+    peer.Send(frames + odd);
+    ASSERT_TRUE(trail.WaitFor(31, E::Message, 502));
+    ASSERT_NE(trail.Find(31, E::Message, 500), nullptr);
+    EXPECT_EQ(trail.Find(31, E::Message, 500)->bytes, "plain");
+    EXPECT_EQ(trail.Find(31, E::Message, 501)->bytes, "packed");
+    EXPECT_EQ(trail.Find(31, E::Message, 502)->bytes, "flag two");
+
+    peer.reset();
+    ASSERT_TRUE(trail.WaitFor(31, E::Disconnect));
+    EXPECT_TRUE(log().contains(LogType::Error, "Connection 31 was closed by the server:>bytesRead < 1 Distype:>Disconnect"));
+}
+
+}  // namespace
+}  // namespace bv::fw::test
