@@ -118,9 +118,9 @@ bool SocketClient::SendMessage(ByteBuffer& buffer) {
 
 void SocketClient::OnDisconnected(DisType dis, const std::string& msg) {
     Close();
-    NetworkManager::AddEvent(id(), dis == DisType::Exception ? NetEventId::Exception : NetEventId::Disconnect, 0, EmptyData);
     Debugger::LogError("Connection " + std::to_string(id()) + " was closed by the server:>" + msg + " Distype:>" +
                        std::string(ToString(dis)));
+    NetworkManager::AddEvent(id(), dis == DisType::Exception ? NetEventId::Exception : NetEventId::Disconnect, 0, EmptyData);
 }
 
 void SocketClient::Close() {

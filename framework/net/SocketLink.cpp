@@ -48,10 +48,11 @@ void SocketLink::OnLost(const SocketConnection* connection, DisType dis, const s
     if (!c) return;
     c->Close();
     Log::Info("Socket client has been closed! " + std::to_string(m_NetId));
-    NetworkManager::AddEvent(m_NetId, dis == DisType::Exception ? NetEventId::Exception : NetEventId::Disconnect, 0,
-                             SocketClient::EmptyData);
+    // Logged first: by the time the scripts hear of the loss, the reason is in the log.
     Debugger::LogError("Connection " + std::to_string(m_NetId) + " was closed by the server:>" + message + " Distype:>" +
                        std::string(ToString(dis)));
+    NetworkManager::AddEvent(m_NetId, dis == DisType::Exception ? NetEventId::Exception : NetEventId::Disconnect, 0,
+                             SocketClient::EmptyData);
 }
 
 }  // namespace bv::fw
