@@ -820,140 +820,6 @@ function UpdateManager:GetDownloadUrl(filename) end
 ---@return boolean
 function UpdateManager:IsUpdating() end
 
----The game-server connections by netId and JSON posts; events reach the Network script table each frame.
----@class NetworkManager : Manager
-NetworkManager = {}
-
----Connects netId's client; Network.OnConnect or Network.OnConnectError follows.
----@param netId integer
----@param host string
----@param port integer
-function NetworkManager:Connect(netId, host, port) end
-
----Closes netId's connection; later sends do nothing and report nothing.
----@param netId integer
-function NetworkManager:Close(netId) end
-
----One compressed frame; false when nothing was sent (not connected, or too large).
----@param netId integer
----@param rpc integer
----@param data string|ByteArray?
----@return boolean
-function NetworkManager:SendData(netId, rpc, data) end
-
----POSTs json; func(self, body) or func(body) with the response text (empty on a transport failure).
----@param url string
----@param json string
----@param self any?
----@param func any?
-function NetworkManager:HttpPostCall(url, json, self, func) end
-
----Queues an event as if a connection had produced it; it is dispatched next frame.
----@param netId integer
----@param eventId integer
----@param rpc integer
----@param data string|ByteArray?
-function NetworkManager.AddEvent(netId, eventId, rpc, data) end
-
----Network[func](...) through Util.CallMethod.
----@param func string
----@param ... any...
-function NetworkManager:CallMethod(func, ...) end
-
----Calls Network.Start() with no arguments.
-function NetworkManager:OnInit() end
-
----Calls Network.Unload().
-function NetworkManager:Unload() end
-
----Message bodies: a writer (New()) or a reader over bytes (New(bytes)). Integers little-endian, floats and doubles big-endian.
----@class ByteBuffer
-ByteBuffer = {}
-
----A reader over data (string or ByteArray), or a writer without it.
----@param data string|ByteArray?
----@return ByteBuffer
-function ByteBuffer.New(data) end
-
----@param v integer
-function ByteBuffer:WriteByte(v) end
-
----@param v integer
-function ByteBuffer:WriteShort(v) end
-
----@param v integer
-function ByteBuffer:WriteInt(v) end
-
----@param v integer
-function ByteBuffer:WriteLong(v) end
-
----@param v number
-function ByteBuffer:WriteFloat(v) end
-
----@param v number
-function ByteBuffer:WriteDouble(v) end
-
----A 16-bit byte count, then the bytes; at most 65535 bytes.
----@param v string
-function ByteBuffer:WriteString(v) end
-
----@param v string|ByteArray
-function ByteBuffer:WriteBytes(v) end
-
----@param v string|ByteArray
-function ByteBuffer:WriteBuffer(v) end
-
----@return integer
-function ByteBuffer:ReadByte() end
-
----@return integer
-function ByteBuffer:ReadShort() end
-
----@return integer
-function ByteBuffer:ReadInt() end
-
----@return integer
-function ByteBuffer:ReadLong() end
-
----@return number
-function ByteBuffer:ReadFloat() end
-
----@return number
-function ByteBuffer:ReadDouble() end
-
----@return string|ByteArray
-function ByteBuffer:ReadString() end
-
----The counted bytes as a string; fewer when the data ends first.
----@return string|ByteArray
-function ByteBuffer:ReadBytes() end
-
----The counted bytes as a ByteArray.
----@return ByteArray
-function ByteBuffer:ReadBuffer() end
-
----A copy of everything written.
----@return string|ByteArray
-function ByteBuffer:ToBytes() end
-
-function ByteBuffer:Flush() end
-
----Forgets the stream; the buffer cannot be used afterwards.
-function ByteBuffer:Close() end
-
----16-bit byte-order helpers of the socket framing.
----@class Converter
-Converter = {}
-
----The value with its bytes swapped on a little-endian machine.
----@param value integer
----@return integer
-function Converter.GetBigEndian(value) end
-
----@param value integer
----@return integer
-function Converter.swapByteOrder(value) end
-
 ---The Lua host (App.LuaManager).
 ---@class LuaManager : Manager
 LuaManager = {}
@@ -1368,4 +1234,138 @@ function SoundManager:GetAudioClip(abName, type) end
 function SoundManager:LoadAudioSource(abName, type, self, func) end
 
 function SoundManager:ReleaseAudio() end
+
+---The game-server connections by netId and JSON posts; events reach the Network script table each frame.
+---@class NetworkManager : Manager
+NetworkManager = {}
+
+---Connects netId's client; Network.OnConnect or Network.OnConnectError follows.
+---@param netId integer
+---@param host string
+---@param port integer
+function NetworkManager:Connect(netId, host, port) end
+
+---Closes netId's connection; later sends do nothing and report nothing.
+---@param netId integer
+function NetworkManager:Close(netId) end
+
+---One compressed frame; false when nothing was sent (not connected, or too large).
+---@param netId integer
+---@param rpc integer
+---@param data string|ByteArray?
+---@return boolean
+function NetworkManager:SendData(netId, rpc, data) end
+
+---POSTs json; func(self, body) or func(body) with the response text (empty on a transport failure).
+---@param url string
+---@param json string
+---@param self any?
+---@param func any?
+function NetworkManager:HttpPostCall(url, json, self, func) end
+
+---Queues an event as if a connection had produced it; it is dispatched next frame.
+---@param netId integer
+---@param eventId integer
+---@param rpc integer
+---@param data string|ByteArray?
+function NetworkManager.AddEvent(netId, eventId, rpc, data) end
+
+---Network[func](...) through Util.CallMethod.
+---@param func string
+---@param ... any...
+function NetworkManager:CallMethod(func, ...) end
+
+---Calls Network.Start() with no arguments.
+function NetworkManager:OnInit() end
+
+---Calls Network.Unload().
+function NetworkManager:Unload() end
+
+---Message bodies: a writer (New()) or a reader over bytes (New(bytes)). Integers little-endian, floats and doubles big-endian.
+---@class ByteBuffer
+ByteBuffer = {}
+
+---A reader over data (string or ByteArray), or a writer without it.
+---@param data string|ByteArray?
+---@return ByteBuffer
+function ByteBuffer.New(data) end
+
+---@param v integer
+function ByteBuffer:WriteByte(v) end
+
+---@param v integer
+function ByteBuffer:WriteShort(v) end
+
+---@param v integer
+function ByteBuffer:WriteInt(v) end
+
+---@param v integer
+function ByteBuffer:WriteLong(v) end
+
+---@param v number
+function ByteBuffer:WriteFloat(v) end
+
+---@param v number
+function ByteBuffer:WriteDouble(v) end
+
+---A 16-bit byte count, then the bytes; at most 65535 bytes.
+---@param v string
+function ByteBuffer:WriteString(v) end
+
+---@param v string|ByteArray
+function ByteBuffer:WriteBytes(v) end
+
+---@param v string|ByteArray
+function ByteBuffer:WriteBuffer(v) end
+
+---@return integer
+function ByteBuffer:ReadByte() end
+
+---@return integer
+function ByteBuffer:ReadShort() end
+
+---@return integer
+function ByteBuffer:ReadInt() end
+
+---@return integer
+function ByteBuffer:ReadLong() end
+
+---@return number
+function ByteBuffer:ReadFloat() end
+
+---@return number
+function ByteBuffer:ReadDouble() end
+
+---@return string|ByteArray
+function ByteBuffer:ReadString() end
+
+---The counted bytes as a string; fewer when the data ends first.
+---@return string|ByteArray
+function ByteBuffer:ReadBytes() end
+
+---The counted bytes as a ByteArray.
+---@return ByteArray
+function ByteBuffer:ReadBuffer() end
+
+---A copy of everything written.
+---@return string|ByteArray
+function ByteBuffer:ToBytes() end
+
+function ByteBuffer:Flush() end
+
+---Forgets the stream; the buffer cannot be used afterwards.
+function ByteBuffer:Close() end
+
+---16-bit byte-order helpers of the socket framing.
+---@class Converter
+Converter = {}
+
+---The value with its bytes swapped on a little-endian machine.
+---@param value integer
+---@return integer
+function Converter.GetBigEndian(value) end
+
+---@param value integer
+---@return integer
+function Converter.swapByteOrder(value) end
 
