@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/core/Engine.h"
@@ -39,6 +40,7 @@ namespace {
 using fw::AppConst;
 
 constexpr int kDefaultBootFrames = 6000;  // 200 s of simulated time
+constexpr double kAudioTailSeconds = 3.0;  // of the running game, when its sound goes to a file
 constexpr int kNetworkWaitMs = 5;
 
 // Scripts' print() goes through the timeline, so it neither tears the progress bar nor goes
@@ -349,6 +351,11 @@ int BootRunner::Run() {
     if (m_NetworkStarted && !m_Engine.quitRequested()) {
         PauseIfAsked(true);
         m_Engine.step();  // one frame of the running game: the scripts' first Update
+        // Mixing into a file: the game runs on until the first seconds of its sound are in it.
+        AudioSystem* audio = AudioSystem::Find();
+        const double until = m_Engine.time().unscaledTime + kAudioTailSeconds;
+        if (audio && audio->backend() == AudioBackend::Loopback && !audio->options().wavPath.empty())
+            while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until) m_Engine.step();
     }
     nlohmann::json summary = Summary();
     int code = 0;

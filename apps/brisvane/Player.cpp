@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "apps/brisvane/BootRunner.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -43,6 +44,20 @@ std::string FreshDataRoot() {
     std::string pattern = (fs::current_path() / "brisvane-data-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a data folder under " + fs::current_path().string());
     return pattern;
+}
+
+// The simulated clock runs faster than a device plays, so a headless run is silent unless told
+// to mix into a file.
+AudioOutputOptions AudioOutputFor(const PlayerOptions& o) {
+    AudioOutputOptions audio;
+    std::string mode = o.audio.empty() ? (o.realtime ? "device" : "none") : o.audio;
+    if (mode == "device") {
+        audio.backend = AudioBackend::Device;
+    } else if (mode != "none") {
+        audio.backend = AudioBackend::Loopback;
+        audio.wavPath = mode;
+    }
+    return audio;
 }
 
 }  // namespace
@@ -143,7 +158,9 @@ bool Player::Prepare() {
     options.isMobilePlatform = true;
     options.screenWidth = m_Options.screenWidth;
     options.screenHeight = m_Options.screenHeight;
+    AudioSystem::SetDefaultOutput(AudioOutputFor(m_Options));
     m_Engine = std::make_unique<Engine>(options);
+    m_Engine->extension<AudioSystem>();  // the mix starts with the boot, not with the first sound
     m_Engine->targetFrameRate = 30;
     return true;
 }

@@ -36,6 +36,7 @@ struct PlayerOptions {
     std::string timelineFile;     // the boot's timeline as JSON
     std::string deviceLanguage;   // the emulated device's language name; empty = English
     std::vector<int> pauseAt;     // pause and resume before frame N; -1 = once the scripts started
+    std::string audio;            // "device", "none" or a WAV file to mix into; empty = device with --realtime, else none
 };
 
 class Player {

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]\n"
-    "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...";
+    "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...\n"
+    "      [--audio device|none|FILE.wav]";
 
 bool ParseInt(const std::string& text, int& out) {
     char* end = nullptr;
@@ -82,6 +83,11 @@ int runPlayer(const std::vector<std::string>& args) {
             if (v == "start") n = -1;
             else if (v != "0" && !ParseInt(v, n)) return Usage("--pause-at needs a frame number or 'start'");
             options.pauseAt.push_back(n);
+        } else if (a == "--audio") {
+            if (!value(options.audio) || options.audio.empty() ||
+                (options.audio != "device" && options.audio != "none" &&
+                 (options.audio.size() < 5 || options.audio.substr(options.audio.size() - 4) != ".wav")))
+                return Usage("--audio needs device, none or a .wav file");
         } else if (a == "--log") {
             if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
         } else if (a.rfind("--", 0) == 0) {

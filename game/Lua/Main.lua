@@ -2,6 +2,7 @@
 -- Network.Start(111). Lines starting with "[lua]" are what the player's output and tests read.
 local Greeting = require "Common/Greeting"
 local ContentInfo = require "Game/Boot/ContentInfo"
+local SoundDemo = require "Common/SoundDemo"
 
 local function log(fmt, ...)
     print("[lua] " .. string.format(fmt, ...))
@@ -60,6 +61,7 @@ function Main()
     log("Main: %s", ContentInfo.label)
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end
+    if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
 end
 
 function OnApplicationPause(paused)

@@ -1,6 +1,7 @@
 #include "framework/core/boot/BootComponentTypes.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "framework/audio/AudioComponentTypes.h"
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
 
@@ -62,6 +63,7 @@ void RegisterBootComponents(ComponentRegistry& registry) {
     registry.Register<Main>("Main", ReadMain, CopyMain);
     // The panel's texts and slider are found by child name when it starts (NUpdate::BindChildren).
     registry.Register<NUpdate>("NUpdate", [](NUpdate&, FieldReader&) {}, [](NUpdate&, const NUpdate&) {});
+    RegisterAudioComponents(registry);
 }
 
 }  // namespace bv::fw

@@ -1,5 +1,5 @@
 #pragma once
-// The boot's component types for start scenes: "Main" and "NUpdate".
+// The boot's component types for start scenes: "Main" and "NUpdate" (and the audio components).
 namespace bv {
 class ComponentRegistry;
 }
