@@ -65,6 +65,10 @@ AudioOutputOptions AudioOutputFor(const PlayerOptions& o) {
 Player::Player(PlayerOptions options) : m_Options(std::move(options)) {}
 
 Player::~Player() {
+    if (m_Display)
+        for (int frame : m_Display->missedShots())
+            std::fprintf(stderr, "brisvane run: no screenshot of frame %d: the run ended before it\n", frame);
+    m_Display.reset();
     m_Engine.reset();
     if (m_LogFile) Log::RemoveSink(m_LogFile);
 }
@@ -162,6 +166,12 @@ bool Player::Prepare() {
     m_Engine = std::make_unique<Engine>(options);
     m_Engine->extension<AudioSystem>();  // the mix starts with the boot, not with the first sound
     m_Engine->targetFrameRate = 30;
+    std::string displayError;
+    m_Display = PlayerDisplay::Start(m_Options.display, &displayError);
+    if (!m_Display) {
+        std::fprintf(stderr, "brisvane run: %s\n", displayError.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/gles/PlayerDisplay.h"
+
 namespace bv {
 class Engine;
 class LogSink;
@@ -37,6 +39,7 @@ struct PlayerOptions {
     std::string deviceLanguage;   // the emulated device's language name; empty = English
     std::vector<int> pauseAt;     // pause and resume before frame N; -1 = once the scripts started
     std::string audio;            // "device", "none" or a WAV file to mix into; empty = device with --realtime, else none
+    DisplayOptions display;       // drawing, --window and screenshots
 };
 
 class Player {
@@ -64,6 +67,7 @@ private:
     PlayerOptions m_Options;
     std::unique_ptr<fw::BuildSettings> m_Settings;
     std::unique_ptr<Engine> m_Engine;
+    std::unique_ptr<PlayerDisplay> m_Display;
     std::shared_ptr<LogSink> m_LogFile;
     bool m_UpdateComplete = false;
     std::string m_LastFile;

@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kUsage =
     "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]\n"
     "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...\n"
-    "      [--audio device|none|FILE.wav]";
+    "      [--audio device|none|FILE.wav]\n"
+    "      [--window] [--no-draw] [--screenshot FRAME:FILE.png]... [--screenshot-every N DIR]";
 
 bool ParseInt(const std::string& text, int& out) {
     char* end = nullptr;
@@ -90,6 +91,8 @@ int runPlayer(const std::vector<std::string>& args) {
                 return Usage("--audio needs device, none or a .wav file");
         } else if (a == "--log") {
             if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
+        } else if (int taken = PlayerDisplay::ParseOption(args, i, options.display, &v); taken != 0) {
+            if (taken < 0) return Usage(v);
         } else if (a.rfind("--", 0) == 0) {
             return Usage("unknown option " + a);
         } else if (options.appPackage.empty()) {

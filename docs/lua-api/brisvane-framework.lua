@@ -378,6 +378,25 @@ function AppConst.GetAuthType() end
 ---@field IsWifi boolean static; read-only
 Util = {}
 
+---@param obj GameObject
+function Util.GetRendererMaterial(obj) end
+
+---@param obj GameObject
+---@param material any
+function Util.SetRendererMaterial(obj, material) end
+
+---@param obj GameObject
+---@param materials []
+function Util.SetRendererMaterials(obj, materials) end
+
+---@param obj GameObject
+---@param index integer
+---@param scaleOffset Vector4
+function Util.SetLightMap(obj, index, scaleOffset) end
+
+---@return boolean
+function Util.CaptureScreenshot() end
+
 ---@return string
 function Util.AppContentPath() end
 

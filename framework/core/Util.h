@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/Material.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
@@ -119,6 +120,15 @@ public:
     static Quaternion GetQuaternion(Vector3 dir);
     static Vector2 GetRectTransformSize(RectTransform* rt);
     static void SetRectTransformSize(RectTransform* rt, Vector2 size);
+
+    // Renderers and the screen (UtilRender.cpp). The material calls do nothing without a renderer
+    // on obj; SetLightMap only touches mesh renderers. CaptureScreenshot writes ScreenshotPath
+    // once the current frame is drawn; false (logged) when drawing is off.
+    static std::shared_ptr<Material> GetRendererMaterial(GameObject* obj);
+    static void SetRendererMaterial(GameObject* obj, std::shared_ptr<Material> material);
+    static void SetRendererMaterials(GameObject* obj, std::vector<std::shared_ptr<Material>> materials);
+    static void SetLightMap(GameObject* obj, int index, Vector4 scaleOffset);
+    static bool CaptureScreenshot();
 
     // Engine coordinate conversions; cam null means an overlay canvas.
     static Vector3 ScreenPointToWorldPointInRectangle(RectTransform* rt, Vector2 screenPoint, const Camera* cam);

@@ -251,6 +251,9 @@ bool RenderPipeline::ReadPixels(Texture2D& dst, RectInt source, int dstX, int ds
     std::vector<Color32> pixels(size_t(bw) * size_t(bh));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x0, y0, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The screen is opaque, whatever alpha the cameras cleared to; render textures keep theirs.
+    if (!from)
+        for (Color32& p : pixels) p.a = 255;
     return dst.SetPixels32(dstX + (x0 - source.x), dstY + (y0 - source.y), bw, bh, pixels);
 }
 
