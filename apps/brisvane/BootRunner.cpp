@@ -32,6 +32,7 @@
 #include "framework/scripting/LuaManager.h"
 #include "framework/ui/Localization.h"
 #include "framework/update/UpdateManager.h"
+#include "framework/effects/graphics/GraphicsComponentTypes.h"
 
 namespace bv::app {
 
@@ -200,6 +201,7 @@ bool BootRunner::Setup() {
     ComponentRegistry& registry = ComponentRegistry::Default();
     RegisterUiComponents(registry);
     fw::RegisterBootComponents(registry);
+    fw::RegisterGraphicsComponents(registry);
 
     const std::string device = m_Options.deviceLanguage.empty() ? "English" : m_Options.deviceLanguage;
     fw::Localization::DeviceLanguageSource = [device] { return device; };
