@@ -13,6 +13,7 @@ const LuaBindingSet& EngineTypeLuaBindings();  // framework/scripting/lua_bindin
 const LuaBindingSet& CoreLuaBindings();        // framework/core/lua_bindings.cpp
 const LuaBindingSet& ResourcesLuaBindings();   // framework/resources/lua_bindings.cpp
 const LuaBindingSet& UiLuaBindings();          // framework/ui/lua_bindings.cpp
+const LuaBindingSet& TweenLuaBindings();       // framework/tween/lua_bindings.cpp
 const LuaBindingSet& UpdateLuaBindings();      // framework/update/lua_bindings.cpp
 const LuaBindingSet& NetLuaBindings();         // framework/net/lua_bindings.cpp
 const LuaBindingSet& ScriptingLuaBindings();   // framework/scripting/lua_bindings.cpp

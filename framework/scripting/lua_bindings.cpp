@@ -124,7 +124,8 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
     return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &CoreLuaBindings(),
             &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings(),
             &ServicesLuaBindings(), &AudioLuaBindings(),
-            &NetLuaBindings()};
+            &NetLuaBindings(),
+            &TweenLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {
