@@ -30,6 +30,7 @@
 #include "framework/resources/CipherKeys.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/scripting/LuaManager.h"
+#include "framework/tween/TweenComponentTypes.h"
 #include "framework/ui/Localization.h"
 #include "framework/update/UpdateManager.h"
 #include "framework/effects/graphics/GraphicsComponentTypes.h"
@@ -202,6 +203,7 @@ bool BootRunner::Setup() {
     RegisterUiComponents(registry);
     fw::RegisterBootComponents(registry);
     fw::RegisterGraphicsComponents(registry);
+    fw::RegisterTweenComponents(registry);
 
     const std::string device = m_Options.deviceLanguage.empty() ? "English" : m_Options.deviceLanguage;
     fw::Localization::DeviceLanguageSource = [device] { return device; };

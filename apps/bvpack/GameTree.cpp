@@ -8,6 +8,7 @@
 #include <lua.hpp>
 #include <map>
 
+#include "apps/bvpack/MotionAssets.h"
 #include "apps/bvpack/SpriteAtlasBuilder.h"
 #include "apps/bvpack/ToolError.h"
 #include "engine/audio/AudioClip.h"
@@ -253,7 +254,7 @@ void GameTree::scanAssets(const fs::path& gameDir) {
             }
             asset.type = "AudioClip";
         } else if (ext == ".json" || ext == ".prefab" || ext == ".unity" || ext == ".mat" || ext == ".shader" ||
-                   ext == ".effect" || ext == ".tween") {
+                   ext == ".effect" || ext == ".tween" || IsMotionAssetExtension(ext)) {
             readJsonAsset(asset, ext, dir, package);
         }
         packageNamed(package).assets.push_back(std::move(asset));
@@ -288,6 +289,7 @@ void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const s
             throw ToolError(asset.sourceFile + ": " + e.what());
         }
     }
+    CheckMotionAsset(asset.type, doc, asset.sourceFile);
     bool language = ext == ".json" && doc.is_object() && doc.contains("type") && doc["type"] == "Language";
     if (language) {
         asset.name = asset.name.substr(0, asset.name.size() - ext.size()) + ".bytes";
