@@ -13,17 +13,6 @@
 
 namespace bv {
 
-namespace {
-
-template <class T>
-T* EnabledOn(const GameObject* obj) {
-    for (const auto& c : obj->components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
-    return nullptr;
-}
-
-}  // namespace
-
 void CanvasDrawer::DrawCanvas(Canvas& canvas, const Matrix4x4& viewProjection) {
     Matrix4x4 canvasToWorld = canvas.transform()->localToWorldMatrix();
     m_ToCanvas = canvasToWorld.inverse();
@@ -39,36 +28,27 @@ void CanvasDrawer::DrawCanvas(Canvas& canvas, const Matrix4x4& viewProjection) {
 
 void CanvasDrawer::visit(GameObject* obj, Context ctx, bool isCanvasRoot) {
     if (!obj->activeInHierarchy()) return;
-    if (!isCanvasRoot)
-        if (auto* nested = EnabledOn<Canvas>(obj); nested && nested->overrideSorting()) return;
-    if (auto* group = EnabledOn<CanvasGroup>(obj))
-        ctx.alpha = (group->ignoreParentGroups() ? 1.0f : ctx.alpha) * group->alpha();
-    if (auto* rectMask = EnabledOn<RectMask2D>(obj)) {
-        Vector3 corners[4];
-        obj->rectTransform()->GetWorldCorners(corners);
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (Vector3 c : corners) {
-            Vector3 p = m_ToCanvas.MultiplyPoint3x4(c);
-            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-        }
-        Vector4 pad = rectMask->padding();
-        Vector4 r{x0 + pad.x, y0 + pad.y, x1 - pad.z, y1 - pad.w};
-        if (ctx.clip)
-            r = {std::max(r.x, ctx.clipRect.x), std::max(r.y, ctx.clipRect.y), std::min(r.z, ctx.clipRect.z),
-                 std::min(r.w, ctx.clipRect.w)};
-        ctx.clip = true;
-        ctx.clipRect = r;
-    }
+    // One pass over the components: this runs for every UI object every frame.
     Graphic* graphic = nullptr;
-    for (const auto& c : obj->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
-            graphic = g;
-            break;
+    Mask* mask = nullptr;
+    for (const auto& c : obj->components()) {
+        Component* comp = c.get();
+        if (!comp->isBehaviour()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (!graphic && g->isActiveAndEnabled()) graphic = g;
+        } else if (auto* nested = dynamic_cast<Canvas*>(comp)) {
+            if (!isCanvasRoot && nested->enabled() && nested->overrideSorting()) return;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+            if (group->enabled()) ctx.alpha = (group->ignoreParentGroups() ? 1.0f : ctx.alpha) * group->alpha();
+        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+            if (!mask && m->isActiveAndEnabled()) mask = m;
+        } else if (auto* rectMask = dynamic_cast<RectMask2D*>(comp)) {
+            if (rectMask->enabled()) clipTo(*obj, *rectMask, ctx);
         }
-    Mask* mask = EnabledOn<Mask>(obj);
+    }
     const int depth = ctx.stencilDepth;
     const StencilMode test = depth > 0 ? StencilMode::Test : StencilMode::Off;
-    if (mask && graphic && mask->isActiveAndEnabled()) {
+    if (mask && graphic) {
         // Write the mask's shape into the stencil one level deeper, draw the children at that
         // level, then take the level back off over the same shape.
         emit(*graphic, ctx, StencilMode::Increment, depth, mask->showMaskGraphic(), true);
@@ -80,6 +60,23 @@ void CanvasDrawer::visit(GameObject* obj, Context ctx, bool isCanvasRoot) {
     }
     if (graphic && ctx.alpha > 0) emit(*graphic, ctx, test, depth, true, false);
     for (size_t i = 0; i < obj->childCount(); ++i) visit(obj->child(i), ctx, false);
+}
+
+void CanvasDrawer::clipTo(GameObject& obj, const RectMask2D& rectMask, Context& ctx) const {
+    Vector3 corners[4];
+    obj.rectTransform()->GetWorldCorners(corners);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vector3 c : corners) {
+        Vector3 p = m_ToCanvas.MultiplyPoint3x4(c);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    Vector4 pad = rectMask.padding();
+    Vector4 r{x0 + pad.x, y0 + pad.y, x1 - pad.z, y1 - pad.w};
+    if (ctx.clip)
+        r = {std::max(r.x, ctx.clipRect.x), std::max(r.y, ctx.clipRect.y), std::min(r.z, ctx.clipRect.z),
+             std::min(r.w, ctx.clipRect.w)};
+    ctx.clip = true;
+    ctx.clipRect = r;
 }
 
 void CanvasDrawer::emit(Graphic& g, const Context& ctx, StencilMode stencil, int ref, bool colorWrite, bool alphaClip) {

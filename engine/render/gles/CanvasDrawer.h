@@ -31,6 +31,7 @@ private:
         int stencilDepth = 0;
     };
     void visit(GameObject* obj, Context ctx, bool isCanvasRoot);
+    void clipTo(GameObject& obj, const class RectMask2D& rectMask, Context& ctx) const;
     void emit(Graphic& g, const Context& ctx, StencilMode stencil, int ref, bool colorWrite, bool alphaClip);
     void flush();
 

@@ -67,11 +67,6 @@ void Clear(CameraClearFlags flags, Color bg) {
     glClear(bits);
 }
 
-void ClearStencil() {
-    glStencilMask(0xFF);
-    glClear(GL_STENCIL_BUFFER_BIT);
-}
-
 }  // namespace
 
 RenderPipeline::RenderPipeline(Engine&) {}
@@ -132,6 +127,8 @@ void RenderPipeline::RenderFrame() {
     m_Device->BindScreen(w, h);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
+    // Stencil is cleared here and by cameras only: every mask takes its level back off after its
+    // children, so each canvas leaves the stencil as it found it.
     Clear(CameraClearFlags::SolidColor, Color::black());
 
     std::vector<Camera*> cameras = Camera::allCameras();
@@ -148,7 +145,6 @@ void RenderPipeline::RenderFrame() {
         RenderMode mode = e.root->renderMode();
         bool overlay = mode == RenderMode::ScreenSpaceOverlay || (mode == RenderMode::ScreenSpaceCamera && !e.root->worldCamera());
         if (!overlay) continue;
-        ClearStencil();
         m_Canvas->DrawCanvas(*e.canvas, screen);
         ++m_Current.canvases;
     }
@@ -206,7 +202,6 @@ void RenderPipeline::drawCamera(Camera& cam) {
         bool mine = (mode == RenderMode::ScreenSpaceCamera && e.root->worldCamera() == &cam) ||
                     (mode == RenderMode::WorldSpace && cam.IsLayerVisible(e.canvas->gameObject()->layer()));
         if (!mine) continue;
-        ClearStencil();
         m_Canvas->DrawCanvas(*e.canvas, vp);
         ++m_Current.canvases;
     }

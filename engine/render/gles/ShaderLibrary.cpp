@@ -48,26 +48,21 @@ const char* ShaderLibrary::DefaultName(DefaultShader kind) {
 }
 
 ShaderProgram* ShaderLibrary::Find(const std::string& name) {
-    const std::string* text = nullptr;
-    uint64_t version = 0;
-    std::string builtin;
-    if (auto it = Registered().find(name); it != Registered().end()) {
-        text = &it->second.text;
-        version = it->second.version;
-    } else if (const char* b = BuiltinSource(name)) {
-        builtin = b;
-        text = &builtin;
-    } else {
-        return nullptr;
-    }
+    // Called for every graphic every frame: the common case is one map lookup, no source copies.
+    auto reg = Registered().find(name);
+    const uint64_t version = reg != Registered().end() ? reg->second.version : 0;
+    auto known = m_Programs.find(name);
+    if (known != m_Programs.end() && known->second.sourceVersion == version &&
+        (known->second.program || known->second.failed))
+        return known->second.program.get();
+    const char* text = reg != Registered().end() ? reg->second.text.c_str() : BuiltinSource(name);
+    if (!text) return nullptr;
     Entry& e = m_Programs[name];
-    if (e.sourceVersion != version || (!e.program && !e.failed)) {
-        e.sourceVersion = version;
-        std::string error;
-        e.program = ShaderProgram::Compile(name, *text, &error);
-        e.failed = !e.program;
-        if (e.failed) Log::Error("shader '" + name + "' does not compile: " + error);
-    }
+    e.sourceVersion = version;
+    std::string error;
+    e.program = ShaderProgram::Compile(name, text, &error);
+    e.failed = !e.program;
+    if (e.failed) Log::Error("shader '" + name + "' does not compile: " + error);
     return e.program.get();
 }
 

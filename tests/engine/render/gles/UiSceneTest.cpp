@@ -133,6 +133,29 @@ TEST_F(UiScene, MasksClipAScrolledList) {
     EXPECT_TRUE(MatchesGolden(*frame, "ui_masked_list"));
 }
 
+TEST_F(UiScene, NestedMasksIntersectAndLeaveTheStencilAsTheyFoundIt) {
+    for (int c = 0; c < 2; ++c) {
+        Canvas* canvas = OverlayCanvas("c" + std::to_string(c), c);
+        float x = c == 0 ? 0 : 128;
+        auto* outer = Place("outer", canvas->transform(), x + 10, 10, 100, 200);
+        outer->AddComponent<Image>()->setColor({0.2f, 0.2f, 0.2f, 1});
+        outer->AddComponent<Mask>()->setShowMaskGraphic(false);
+        auto* inner = Place("inner", outer->transform(), 0, 100, 100, 200);  // half outside the outer
+        inner->AddComponent<Image>();
+        inner->AddComponent<Mask>()->setShowMaskGraphic(false);
+        Place("fill", inner->transform(), -50, -150, 300, 400)->AddComponent<Image>()->setColor({0, 1, 0, 1});
+        // Drawn after the masks in the same canvas: not clipped by them.
+        Place("after", canvas->transform(), x + 10, 230, 100, 20)->AddComponent<Image>()->setColor({1, 0, 0, 1});
+    }
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    for (int x : {60, 188}) {
+        EXPECT_EQ(At(*frame, x, 150), (Color32{0, 255, 0, 255})) << x;  // inside both masks
+        EXPECT_EQ(At(*frame, x, 50), (Color32{0, 0, 0, 255})) << x;     // inside the outer only
+        EXPECT_EQ(At(*frame, x, 240), (Color32{255, 0, 0, 255})) << x;  // after the masks
+    }
+}
+
 TEST_F(UiScene, CanvasesSortByOrderAndNestedOverrides) {
     Canvas* top = OverlayCanvas("top", 5);
     Canvas* bottom = OverlayCanvas("bottom", -1);
