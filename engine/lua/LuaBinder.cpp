@@ -18,6 +18,8 @@ void LuaClearClassCache() {
     for (auto& e : g_LuaClassCache) e = {};
 }
 
+const LuaTypeTag* LuaClassTag(const LuaClassInfo* cls) { return cls->tag; }
+
 namespace {
 
 char kBinderKey;
@@ -137,8 +139,16 @@ int instanceNewIndex(lua_State* L) {
     return memberError(L, cls, "property");
 }
 
+// Also reachable by scripts (getmetatable(v).__gc(x)): anything but a userdata is an error; a
+// userdata that is not an instance of this class (a moved metatable) is left alone, since the
+// collector calls this too and must not raise.
 int instanceGc(lua_State* L) {
     const LuaClassInfo* cls = upClass(L);
+    if (lua_type(L, 1) != LUA_TUSERDATA) {
+        pushMessage(L, cls->name() + ".__gc: bad self (expected " + cls->name() + ", got " + LuaDescribe(L, 1) + ")");
+        return lua_error(L);
+    }
+    if (LuaClassOf(L, 1) != cls) return 0;
     LuaUserdata* ud = header(L, 1);
     if (ud->holder == LuaHolder::Value && ud->ptr && cls->tag->destroy) cls->tag->destroy(ud->ptr);
     if (ud->holder == LuaHolder::Shared) ud->owner().~shared_ptr();
@@ -149,6 +159,10 @@ int instanceGc(lua_State* L) {
 
 int instanceToString(lua_State* L) {
     const LuaClassInfo* cls = upClass(L);
+    if (LuaClassOf(L, 1) != cls) {
+        pushMessage(L, cls->name() + ".__tostring: bad self (expected " + cls->name() + ", got " + LuaDescribe(L, 1) + ")");
+        return lua_error(L);
+    }
     LuaUserdata* ud = header(L, 1);
     if (ud->holder == LuaHolder::Object) {
         Object* obj = Object::Resolve(ud->ref);
@@ -249,7 +263,7 @@ void LuaPushObject(lua_State* L, Object* obj, const LuaTypeTag* staticTag) {
     }
     LuaBinder* binder = LuaBinder::From(L);
     if (!binder) throw LuaScriptError("no binder in this VM");
-    binder->pushObject(obj, staticTag);
+    binder->pushObject(L, obj, staticTag);
 }
 
 
@@ -285,8 +299,7 @@ const LuaClassInfo* LuaBinder::classOf(const LuaTypeTag* tag) const {
     return it == m_ByTag.end() ? nullptr : it->second;
 }
 
-void LuaBinder::pushObject(Object* obj, const LuaTypeTag* staticTag) {
-    lua_State* L = m_L;
+void LuaBinder::pushObject(lua_State* L, Object* obj, const LuaTypeTag* staticTag) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_CacheRef);
     lua_rawgeti(L, -1, obj->GetInstanceID());
     if (!lua_isnil(L, -1)) {
@@ -303,6 +316,7 @@ void LuaBinder::pushObject(Object* obj, const LuaTypeTag* staticTag) {
     void* mem = lua_newuserdata(L, sizeof(LuaUserdata));
     auto* ud = new (mem) LuaUserdata();
     ud->holder = LuaHolder::Object;
+    ud->tag = cls->tag;
     ud->ref = obj->ref();
     ud->instanceId = obj->GetInstanceID();
     lua_pushlightuserdata(L, LuaMetatableKey(cls->tag, false));

@@ -89,7 +89,8 @@ public:
     const LuaClassInfo* classOf(const LuaTypeTag* tag) const;
     const std::vector<std::unique_ptr<LuaClassInfo>>& classes() const { return m_Classes; }
 
-    void pushObject(Object* obj, const LuaTypeTag* staticTag);
+    // Onto L, the thread that asked (any thread of this VM).
+    void pushObject(lua_State* L, Object* obj, const LuaTypeTag* staticTag);
 
     // The member whose property getter runs from __index, for error messages.
     const LuaMemberInfo* currentProperty = nullptr;

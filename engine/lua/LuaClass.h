@@ -90,6 +90,16 @@ public:
         return *this;
     }
 
+    // A static property written against the stack: get pushes the value (stack: class table, key).
+    LuaClassBuilder& rawStaticProperty(const std::string& name, lua_CFunction get, std::string type,
+                                       lua_CFunction set = nullptr) {
+        LuaMemberDef& m = member(name, LuaMemberKind::StaticProperty);
+        m.getter = get;
+        m.setter = set;
+        m.type = std::move(type);
+        return *this;
+    }
+
     template <class V>
     LuaClassBuilder& value(const std::string& name, V v) {
         LuaMemberDef& m = member(name, LuaMemberKind::Value);

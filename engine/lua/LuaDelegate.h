@@ -32,6 +32,7 @@ public:
     }
 
     R operator()(A... args) const {
+        LuaVmHold hold(m_Function.life());  // first: the call may close the VM (deferred)
         lua_State* L = m_Function.state();
         if (!L || !m_Function.isValid()) return R();
         int top = lua_gettop(L);

@@ -30,12 +30,13 @@ bool LuaFrameDriver::callGlobal(const char* name, int nargs) {
 }
 
 void LuaFrameDriver::update(float deltaTime, float unscaledDeltaTime) {
+    LuaVmHold hold(m_Life);
     if (!m_Life->isAlive()) return;
     lua_State* L = m_Life->state();
     lua_pushnumber(L, deltaTime);
     lua_pushnumber(L, unscaledDeltaTime);
     callGlobal("Update", 2);
-    if (m_Tasks) m_Tasks->tick(deltaTime, unscaledDeltaTime);
+    if (m_Tasks && m_Life->isAlive()) m_Tasks->tick(deltaTime, unscaledDeltaTime);
 }
 
 void LuaFrameDriver::lateUpdate() {

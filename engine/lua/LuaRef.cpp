@@ -1,5 +1,6 @@
 #include "engine/lua/LuaRef.h"
 
+#include <string>
 #include <utility>
 
 namespace bv {
@@ -22,6 +23,34 @@ LuaVmLife* LuaVmLife::From(lua_State* L) {
     auto* life = static_cast<LuaVmLife*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     return life;
+}
+
+void LuaVmLife::runWhenIdle(std::function<void()> fn) {
+    if (m_Holds == 0) {
+        fn();
+        return;
+    }
+    m_WhenIdle.push_back(std::move(fn));
+}
+
+void LuaVmLife::unhold() {
+    if (--m_Holds == 0 && !m_WhenIdle.empty()) {
+        // Run as if held, so a closer that calls back into the VM queues instead of recursing.
+        ++m_Holds;
+        for (size_t i = 0; i < m_WhenIdle.size(); ++i) {
+            auto fn = std::move(m_WhenIdle[i]);
+            fn();
+        }
+        m_WhenIdle.clear();
+        --m_Holds;
+    }
+    release();
+}
+
+const char* LuaDepthMessage() {
+    static const std::string text =
+        "calls from the host into Lua nest more than " + std::to_string(LuaVmLife::kMaxCallDepth) + " deep";
+    return text.c_str();
 }
 
 LuaRef::LuaRef(lua_State* L, int idx) {

@@ -123,6 +123,7 @@ void* LuaNewValue(lua_State* L, const LuaTypeTag* tag) {
     }
     auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + tag->size)) LuaUserdata();
     ud->holder = LuaHolder::Value;
+    ud->tag = tag;
     return ud->storage();
 }
 
@@ -145,6 +146,7 @@ void LuaPushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const L
     auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + sizeof(std::shared_ptr<void>))) LuaUserdata();
     ud->holder = LuaHolder::Shared;
     ud->ptr = ptr;
+    ud->tag = tag;
     new (ud->storage()) std::shared_ptr<void>(std::move(owner));
     lua_insert(L, -2);
     lua_setmetatable(L, -2);

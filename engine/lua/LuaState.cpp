@@ -14,15 +14,23 @@ int panic(lua_State* L) {
     return 0;
 }
 
-// package.loaders entry: upvalue 1 = LuaState.
+using LoaderHolder = std::shared_ptr<LuaScriptLoader>;
+
+int loaderHolderGc(lua_State* L) {
+    static_cast<LoaderHolder*>(lua_touserdata(L, 1))->~LoaderHolder();
+    return 0;
+}
+
+// package.loaders entry: upvalue 1 = a userdata holding the loader, so the VM keeps it as long as
+// it may load (also past its LuaState, while a deferred close waits).
 int searchLoader(lua_State* L) {
-    auto* state = static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(1)));
+    auto* holder = static_cast<LoaderHolder*>(lua_touserdata(L, lua_upvalueindex(1)));
     const char* name = luaL_checkstring(L, 1);
     int status = 0;
     {
         std::string path = RequireNameToPath(name);
         std::string error;
-        LuaScriptLoader* loader = state->loader();
+        LuaScriptLoader* loader = holder->get();
         std::optional<std::string> code = loader ? loader->readFile(path, &error) : std::nullopt;
         if (!code) {
             std::string text = "\n\tno script '" + path + "' (" + (loader ? error : "no loader") + ")";
@@ -39,7 +47,98 @@ int searchLoader(lua_State* L) {
     return 1;
 }
 
+// coroutine.resume(co, ...) and the functions of coroutine.wrap, as the standard library has them,
+// through LuaResume so the host always knows the running thread.
+int auxResume(lua_State* L, lua_State* co, int narg) {
+    if (!lua_checkstack(co, narg + LUA_MINSTACK)) {
+        lua_pushliteral(L, "too many arguments to resume");
+        return -1;
+    }
+    if (lua_status(co) == 0 && lua_gettop(co) == 0) {
+        lua_pushliteral(L, "cannot resume dead coroutine");
+        return -1;
+    }
+    lua_xmove(L, co, narg);
+    int status = LuaResume(co, narg);
+    if (status == 0 || status == LUA_YIELD) {
+        int nres = lua_gettop(co);
+        if (!lua_checkstack(L, nres + LUA_MINSTACK)) {
+            lua_pop(co, nres);
+            lua_pushliteral(L, "too many results to resume");
+            return -1;
+        }
+        lua_xmove(co, L, nres);
+        return nres;
+    }
+    lua_xmove(co, L, 1);  // the error
+    return -1;
+}
+
+int coroutineResume(lua_State* L) {
+    lua_State* co = lua_tothread(L, 1);
+    luaL_argcheck(L, co, 1, "coroutine expected");
+    int r = auxResume(L, co, lua_gettop(L) - 1);
+    if (r < 0) {
+        lua_pushboolean(L, 0);
+        lua_insert(L, -2);
+        return 2;
+    }
+    lua_pushboolean(L, 1);
+    lua_insert(L, -(r + 1));
+    return r + 1;
+}
+
+int coroutineWrapped(lua_State* L) {
+    lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+    int r = auxResume(L, co, lua_gettop(L));
+    if (r < 0) {
+        if (lua_isstring(L, -1)) {
+            luaL_where(L, 1);
+            lua_insert(L, -2);
+            lua_concat(L, 2);
+        }
+        return lua_error(L);
+    }
+    return r;
+}
+
+int coroutineWrap(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_State* co = lua_newthread(L);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, co, 1);
+    lua_pushcclosure(L, &coroutineWrapped, 1);
+    return 1;
+}
+
 }  // namespace
+
+int LuaResume(lua_State* co, int nargs) {
+    LuaVmLife* life = LuaVmLife::From(co);
+    if (life && life->isActive(co)) {
+        // lua_resume would clear the running frame's stack before it refuses.
+        lua_pop(co, nargs);
+        lua_pushliteral(co, "cannot resume non-suspended coroutine");
+        return LUA_ERRRUN;
+    }
+    LuaVmEntry entry(life, co);
+    if (!entry.ok()) {
+        lua_pop(co, nargs);
+        lua_pushstring(co, LuaDepthMessage());
+        return LUA_ERRRUN;
+    }
+    return lua_resume(co, nargs);
+}
+
+void LuaState::replaceCoroutineResume() {
+    LuaStackGuard guard(m_L);
+    lua_getglobal(m_L, "coroutine");
+    if (!lua_istable(m_L, -1)) return;
+    lua_pushcfunction(m_L, &coroutineResume);
+    lua_setfield(m_L, -2, "resume");
+    lua_pushcfunction(m_L, &coroutineWrap);
+    lua_setfield(m_L, -2, "wrap");
+}
 
 int LuaTraceback(lua_State* L) {
     const char* msg = lua_tostring(L, 1);
@@ -58,7 +157,16 @@ bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error) {
 }
 
 bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::string* error) {
+    LuaVmEntry entry(life, L);
     int fn = lua_gettop(L) - nargs;
+    if (!entry.ok()) {
+        lua_settop(L, fn - 1);
+        if (error)
+            *error = LuaDepthMessage();
+        else
+            Log::Error(std::string("Lua error: ") + LuaDepthMessage());
+        return false;
+    }
     if (life && life->tracebackRef != LUA_NOREF)
         lua_rawgeti(L, LUA_REGISTRYINDEX, life->tracebackRef);
     else
@@ -89,14 +197,21 @@ LuaState::~LuaState() { close(); }
 
 void LuaState::close() {
     if (!m_L) return;
-    // Holders of references see the VM as closed from here on, also inside finalizers.
-    m_Life->markClosed();
-    lua_close(m_L);
+    lua_State* L = m_L;
+    LuaVmLife* life = m_Life;
+    std::shared_ptr<LuaBinder> binder(std::move(m_Binder));
     m_L = nullptr;
-    m_Binder.reset();
-    m_Life->release();
     m_Life = nullptr;
-    m_Loader.reset();
+    m_Loader.reset();  // the searcher keeps its own reference while the VM lives
+    // Inside a script call the VM closes when the outermost call has returned; the binder goes
+    // with it, since bound functions still running find it through the registry.
+    life->runWhenIdle([L, life, binder]() mutable {
+        // Holders of references see the VM as closed from here on, also inside finalizers.
+        life->markClosed();
+        lua_close(L);
+        binder.reset();
+        life->release();
+    });
 }
 
 void LuaState::openStandardLibraries() {
@@ -104,6 +219,7 @@ void LuaState::openStandardLibraries() {
         LuaStackGuard guard(m_L);
         luaL_openlibs(m_L);
     }
+    replaceCoroutineResume();
     if (m_Loader) installSearcher();
 }
 
@@ -130,7 +246,11 @@ void LuaState::installSearcher() {
     int k = 1;
     lua_rawgeti(m_L, loaders, 1);
     lua_rawseti(m_L, fresh, k++);
-    lua_pushlightuserdata(m_L, this);
+    new (lua_newuserdata(m_L, sizeof(LoaderHolder))) LoaderHolder(m_Loader);
+    lua_createtable(m_L, 0, 1);
+    lua_pushcfunction(m_L, &loaderHolderGc);
+    lua_setfield(m_L, -2, "__gc");
+    lua_setmetatable(m_L, -2);
     lua_pushcclosure(m_L, &searchLoader, 1);
     lua_rawseti(m_L, fresh, k++);
     if (!exclusive)
@@ -150,20 +270,23 @@ bool LuaState::start() {
 }
 
 bool LuaState::doString(std::string_view code, const std::string& chunkName, std::string* error) {
-    if (!m_L) return false;
-    if (luaL_loadbuffer(m_L, code.data(), code.size(), chunkName.c_str()) != 0) {
-        std::string msg = lua_tostring(m_L, -1);
-        lua_pop(m_L, 1);
+    LuaVmHold hold(m_Life);
+    lua_State* L = this->L();
+    if (!L) return false;
+    if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0) {
+        std::string msg = lua_tostring(L, -1);
+        lua_pop(L, 1);
         if (error)
             *error = msg;
         else
             Log::Error("Lua error: " + msg);
         return false;
     }
-    return pcall(0, 0, error);
+    return LuaPCall(m_Life, L, 0, 0, error);
 }
 
 bool LuaState::doFile(const std::string& fileName, std::string* error) {
+    LuaVmHold hold(m_Life);
     std::string why;
     std::optional<std::string> code = m_Loader ? m_Loader->readFile(fileName, &why) : std::nullopt;
     if (!code) {
@@ -206,36 +329,39 @@ void getField(lua_State* L, std::string_view key) {
 
 }  // namespace
 
-void LuaState::pushGlobal(std::string_view dottedName) {
+void LuaState::pushGlobal(lua_State* L, std::string_view dottedName) {
     size_t first = dottedName.find('.');
-    if (lua_getmetatable(m_L, LUA_GLOBALSINDEX)) {
-        lua_pop(m_L, 1);
-        lua_pushvalue(m_L, LUA_GLOBALSINDEX);
+    if (lua_getmetatable(L, LUA_GLOBALSINDEX)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
     } else {
         // The usual case: a plain globals table, read without a copy of it on the stack.
         std::string_view head = dottedName.substr(0, first);
-        lua_pushlstring(m_L, head.data(), head.size());
-        lua_rawget(m_L, LUA_GLOBALSINDEX);
+        lua_pushlstring(L, head.data(), head.size());
+        lua_rawget(L, LUA_GLOBALSINDEX);
         if (first == std::string_view::npos) return;
         dottedName.remove_prefix(first + 1);
     }
     for (;;) {
         size_t dot = dottedName.find('.');
-        if (!lua_istable(m_L, -1)) {
-            lua_pop(m_L, 1);
-            lua_pushnil(m_L);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
             return;
         }
-        getField(m_L, dottedName.substr(0, dot));
+        getField(L, dottedName.substr(0, dot));
         if (dot == std::string_view::npos) return;
         dottedName.remove_prefix(dot + 1);
     }
 }
 
-bool LuaState::pcall(int nargs, int nresults, std::string* error) { return LuaPCall(m_Life, m_L, nargs, nresults, error); }
+bool LuaState::pcall(int nargs, int nresults, std::string* error) {
+    if (!m_L) return false;
+    return LuaPCall(m_Life, L(), nargs, nresults, error);
+}
 
 void LuaState::collectGarbage() {
-    if (m_L) lua_gc(m_L, LUA_GCCOLLECT, 0);
+    if (lua_State* L = this->L()) lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
 }  // namespace bv

@@ -42,6 +42,10 @@ bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error = nullpt
 // Same, with the VM's record at hand (saves looking it up).
 bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::string* error);
 
+// lua_resume that makes co the running thread for its duration and counts it as a script call
+// (refused with an error on co's stack beyond the nesting limit). Every resume goes through it.
+int LuaResume(lua_State* co, int nargs);
+
 class LuaState {
 public:
     LuaState();
@@ -49,9 +53,14 @@ public:
     LuaState(const LuaState&) = delete;
     LuaState& operator=(const LuaState&) = delete;
 
-    lua_State* L() const { return m_L; }
+    // The thread running now: the main state, or the coroutine a script call came from. Host code
+    // pushes onto and calls on this one. Null once closed.
+    lua_State* L() const { return m_L ? m_Life->state() : nullptr; }
+    lua_State* mainState() const { return m_L; }
     bool isOpen() const { return m_L != nullptr; }
-    // Closes the VM; references and delegates taken from it become empty.
+    // Closes the VM; references and delegates taken from it become empty. Called while a script
+    // call is on the C stack, the VM stays usable until the outermost one has returned and closes
+    // then (the state reads as closed from here on).
     void close();
 
     void openStandardLibraries();
@@ -73,8 +82,10 @@ public:
     // Runs a script file found through the loader.
     bool doFile(const std::string& fileName, std::string* error = nullptr);
 
-    // Pushes the value of a dotted global ("Network.OnMessage"), nil when any part is missing.
-    void pushGlobal(std::string_view dottedName);
+    // Pushes the value of a dotted global ("Network.OnMessage") onto L (the running thread when
+    // not given), nil when any part is missing.
+    void pushGlobal(std::string_view dottedName) { pushGlobal(L(), dottedName); }
+    static void pushGlobal(lua_State* L, std::string_view dottedName);
     // Calls the function below nargs arguments with the traceback handler. On failure the
     // message is logged (unless error is given) and nothing is left on the stack.
     bool pcall(int nargs, int nresults, std::string* error = nullptr);
@@ -82,16 +93,21 @@ public:
     // Calls a dotted global function; a missing function is logged and nothing is called.
     template <class... A>
     bool call(std::string_view dottedName, A&&... args) {
-        return callResults(dottedName, 0, std::forward<A>(args)...);
+        LuaVmHold hold(m_Life);
+        lua_State* L = this->L();
+        return L && callResults(L, dottedName, 0, std::forward<A>(args)...);
     }
     // Same, returning the first result converted to R (R{} when missing, failing or mistyped).
     template <class R, class... A>
     R callResult(std::string_view dottedName, A&&... args) {
-        LuaStackGuard guard(m_L);
-        if (!callResults(dottedName, 1, std::forward<A>(args)...)) return R{};
-        if (!LuaStack<R>::is(m_L, -1)) return R{};
+        LuaVmHold hold(m_Life);  // first: the VM may only close once this has returned
+        lua_State* L = this->L();
+        if (!L) return R{};
+        LuaStackGuard guard(L);
+        if (!callResults(L, dottedName, 1, std::forward<A>(args)...)) return R{};
+        if (!LuaStack<R>::is(L, -1)) return R{};
         try {
-            return LuaStack<R>::get(m_L, -1);
+            return LuaStack<R>::get(L, -1);
         } catch (const std::exception&) {
             return R{};
         }
@@ -102,25 +118,27 @@ public:
 
 private:
     void installSearcher();
+    void replaceCoroutineResume();
 
+    // Only members read before the call: the state may be closed (deferred) by the script.
     template <class... A>
-    bool callResults(std::string_view dottedName, int nresults, A&&... args) {
-        if (!m_L) return false;
-        pushGlobal(dottedName);
-        if (!lua_isfunction(m_L, -1)) {
-            lua_pop(m_L, 1);
+    bool callResults(lua_State* L, std::string_view dottedName, int nresults, A&&... args) {
+        LuaVmLife* life = m_Life;
+        pushGlobal(L, dottedName);
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
             Log::Error("Lua function " + std::string(dottedName) + " does not exist");
             return false;
         }
-        int base = lua_gettop(m_L) - 1;
+        int base = lua_gettop(L) - 1;
         try {
-            (LuaPush(m_L, std::forward<A>(args)), ...);
+            (LuaPush(L, std::forward<A>(args)), ...);
         } catch (const std::exception& e) {
-            lua_settop(m_L, base);
+            lua_settop(L, base);
             Log::Error("Lua call " + std::string(dottedName) + ": " + e.what());
             return false;
         }
-        return pcall(static_cast<int>(sizeof...(A)), nresults);
+        return LuaPCall(life, L, static_cast<int>(sizeof...(A)), nresults, nullptr);
     }
 
     lua_State* m_L = nullptr;

@@ -145,6 +145,9 @@ LuaTaskRunner::Task* LuaTaskRunner::find(lua_State* thread) {
 
 int LuaTaskRunner::start(lua_State* L) {
     if (!lua_isfunction(L, 1)) return raise(L, "Start", "bad argument #1 (expected function, got " + LuaDescribe(L, 1) + ")");
+    // A task runs at once, on the C stack of its starter: tasks starting tasks nest like calls.
+    if (m_Life->callDepth() >= LuaVmLife::kMaxCallDepth) return raise(L, "Start", LuaDepthMessage());
+    LuaVmHold hold(m_Life);
     int nargs = lua_gettop(L) - 1;
     lua_State* co = lua_newthread(L);
     auto task = std::make_unique<Task>();
@@ -218,7 +221,7 @@ int LuaTaskRunner::isRunning(lua_State* L) {
 bool LuaTaskRunner::resume(Task& t, int nargs) {
     t.running = true;
     t.wait = Wait::NextFrame;  // a plain coroutine.yield() waits one frame
-    int status = lua_resume(t.thread, nargs);
+    int status = LuaResume(t.thread, nargs);
     t.running = false;
     if (status == LUA_YIELD) {
         lua_settop(t.thread, 0);
@@ -260,6 +263,7 @@ bool LuaTaskRunner::isDue(Task& t) {
 }
 
 void LuaTaskRunner::tick(float deltaTime, float unscaledDeltaTime) {
+    LuaVmHold hold(m_Life);  // a task may close the VM: that waits for the end of the tick
     if (!m_Life->isAlive()) return;
     m_Time += deltaTime;
     m_RealTime += unscaledDeltaTime;

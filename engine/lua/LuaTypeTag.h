@@ -63,8 +63,11 @@ struct LuaUserdata {
     int instanceId = 0;           // Object holder
     ObjectRef ref;                // Object holder
     void* ptr = nullptr;          // Value/Shared: the object, typed as the userdata's class
+    // The class it was made as. A script can move a class metatable onto any userdata (debug
+    // library); only one whose header names that class is taken as an instance of it.
+    const LuaTypeTag* tag = nullptr;
 
-    static constexpr size_t kStorageOffset = 24;
+    static constexpr size_t kStorageOffset = 32;
     void* storage() { return reinterpret_cast<char*>(this) + kStorageOffset; }
     // Shared holder only.
     std::shared_ptr<void>& owner() { return *static_cast<std::shared_ptr<void>*>(storage()); }
@@ -88,26 +91,40 @@ extern char kLuaClassKey;
 struct LuaClassCacheEntry {
     const void* metatable = nullptr;
     const LuaClassInfo* cls = nullptr;
+    const LuaTypeTag* tag = nullptr;  // the class's
 };
 constexpr size_t kLuaClassCacheSize = 256;
 extern thread_local LuaClassCacheEntry g_LuaClassCache[kLuaClassCacheSize];
 void LuaClearClassCache();
 
-// The bound class of the userdata at idx, or null for anything else (other libraries' userdata too).
+// The class tag of a metatable's class (LuaBinder.cpp), for the header check below.
+const LuaTypeTag* LuaClassTag(const LuaClassInfo* cls);
+
+// True when the userdata at idx (known to be a full userdata) was made as an instance of tag.
+inline bool LuaIsInstanceOf(lua_State* L, int idx, const LuaTypeTag* tag) {
+    if (lua_objlen(L, idx) < sizeof(LuaUserdata)) return false;
+    return static_cast<const LuaUserdata*>(lua_touserdata(L, idx))->tag == tag;
+}
+
+// The bound class of the userdata at idx, or null for anything else (other libraries' userdata,
+// and userdata that a script gave a class metatable that is not theirs).
 inline const LuaClassInfo* LuaClassOf(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
     const void* mt = lua_topointer(L, -1);
     LuaClassCacheEntry& e = g_LuaClassCache[(reinterpret_cast<uintptr_t>(mt) >> 4) & (kLuaClassCacheSize - 1)];
-    if (e.metatable == mt) {
+    if (e.metatable != mt) {
+        lua_pushlightuserdata(L, &kLuaClassKey);
+        lua_rawget(L, -2);
+        auto* cls = static_cast<const LuaClassInfo*>(lua_touserdata(L, -1));
         lua_pop(L, 1);
-        return e.cls;
+        if (!cls) {
+            lua_pop(L, 1);
+            return nullptr;
+        }
+        e = {mt, cls, LuaClassTag(cls)};
     }
-    lua_pushlightuserdata(L, &kLuaClassKey);
-    lua_rawget(L, -2);
-    auto* cls = static_cast<const LuaClassInfo*>(lua_touserdata(L, -1));
-    lua_pop(L, 2);
-    if (cls) e = {mt, cls};
-    return cls;
+    lua_pop(L, 1);
+    return LuaIsInstanceOf(L, idx, e.tag) ? e.cls : nullptr;
 }
 
 }  // namespace bv

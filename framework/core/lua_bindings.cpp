@@ -64,6 +64,21 @@ constexpr char kSocialManager[] = "SocialManager";
 // and the methods go to the current instance, so a reset registry is never used through it.
 std::shared_ptr<App> instance() { return std::shared_ptr<App>(std::shared_ptr<App>{}, &App::Instance()); }
 
+char kAppInstanceKey;
+
+// App.Instance: one userdata per VM, so App.Instance == App.Instance as scripts expect.
+int appInstance(lua_State* L) {
+    lua_pushlightuserdata(L, &kAppInstanceKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 1);
+    LuaPush(L, instance());
+    lua_pushlightuserdata(L, &kAppInstanceKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return 1;
+}
+
 // Text of any Lua value, as tostring gives it (Debugger takes objects).
 std::string text(lua_State* L, int idx) {
     lua_getglobal(L, "tostring");
@@ -108,7 +123,7 @@ int getUrlQueryParams(lua_State* L) {
 void addApp(LuaBindingSet& set) {
     KeepStaticMembers(set.addClass<App>("App"))
         .doc("The registry of the long-lived managers; App.<Name> is the manager registered under Name.")
-        .staticProperty<&instance>("Instance")
+        .rawStaticProperty("Instance", &appInstance, "App")
         .staticProperty<[] { return App::reportPath; }, [](std::string p) { App::reportPath = std::move(p); }>("reportPath")
         .staticProperty<&managerNamed<kLuaManager>>("LuaManager")
         .staticProperty<&managerNamed<kObjectPoolManager>>("ObjectPoolManager")

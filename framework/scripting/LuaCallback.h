@@ -47,6 +47,7 @@ public:
 private:
     template <class... A>
     void invoke(A&&... args) {
+        LuaVmHold hold(call.life());  // first: the call may close the VM (deferred)
         lua_State* L = call.state();
         if (!L || !call.isValid()) return;
         int top = lua_gettop(L);

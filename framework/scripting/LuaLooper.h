@@ -21,7 +21,8 @@ public:
     void FixedUpdate() override;
 
 private:
-    std::unique_ptr<LuaFrameDriver> m_Driver;
+    // Shared so a frame in progress keeps it when a script destroys this component.
+    std::shared_ptr<LuaFrameDriver> m_Driver;
 };
 
 }  // namespace bv::fw

@@ -54,7 +54,10 @@ void LuaManager::Init() {
         return;
     }
     if (m_Loader->beZip) RegisterScriptPackages();
+    Handle<LuaManager> self(this);
     m_Lua->start();
+    // The start-up script may have removed this manager.
+    if (!self || !m_Lua || !m_Lua->isOpen()) return;
     if (!m_Loop) {
         m_Loop = Handle<LuaLooper>(gameObject()->AddComponent<LuaLooper>());
         m_Loop->SetState(m_Lua.get());
@@ -83,7 +86,9 @@ void LuaManager::RegisterScriptPackages() {
 }
 
 void LuaManager::StartMain() {
-    if (!DoFile("Main.lua")) return;
+    Handle<LuaManager> self(this);
+    // Main.lua may remove this manager or destroy "Global": then there is no Main to call.
+    if (!DoFile("Main.lua") || !self) return;
     CallFunction("Main");
 }
 
@@ -92,17 +97,27 @@ bool LuaManager::DoFile(const std::string& filename) {
     return m_Lua->doFile(filename);
 }
 
-int LuaManager::CallPushed(int nargs, int nresults, std::string_view what) {
-    lua_State* L = m_Lua ? m_Lua->L() : nullptr;
-    if (!L) return 0;
+int LuaManager::CallPushed(lua_State* L, int nargs, int nresults, std::string_view what) {
+    LuaVmLife* life = m_Lua ? m_Lua->life() : nullptr;
+    LuaVmHold hold(life);
     int base = lua_gettop(L) - nargs - 1;
+    if (!life) {
+        lua_settop(L, base);
+        return 0;
+    }
     if (!lua_isfunction(L, base + 1)) {
         lua_settop(L, base);
         Debugger::LogError("Lua function " + std::string(what) + " does not exist");
         return 0;
     }
-    if (!m_Lua->pcall(nargs, nresults)) {
+    std::string error;
+    if (!LuaPCall(life, L, nargs, nresults, &error)) {
         lua_settop(L, base);
+        if (life->isUnwindingDepth()) {
+            lua_pushlstring(L, error.data(), error.size());
+            return -1;
+        }
+        Debugger::LogError("Lua error in " + std::string(what) + ": " + error);
         return 0;
     }
     return lua_gettop(L) - base;
@@ -125,12 +140,22 @@ void LuaManager::Close() {
 }
 
 void LuaManager::CloseVm() {
-    // The task runner holds references into the VM: it goes first.
-    m_Tasks.reset();
-    if (m_Lua) m_Lua->close();
-    m_Lua.reset();
-    m_Loader.reset();
     m_Started = false;
+    LuaVmLife* life = m_Lua && m_Lua->isOpen() ? m_Lua->life() : nullptr;
+    // The task runner holds references into the VM: it goes first. Inside a script call (the
+    // script removed this manager or destroyed its object) all of it waits until that call has
+    // returned, since the frames of the runner and the state are still on the C stack.
+    auto closer = [tasks = std::move(m_Tasks), lua = std::shared_ptr<LuaState>(std::move(m_Lua)),
+                   loader = std::move(m_Loader)]() mutable {
+        tasks.reset();
+        if (lua) lua->close();
+        lua.reset();
+        loader.reset();
+    };
+    if (life)
+        life->runWhenIdle(std::move(closer));
+    else
+        closer();
 }
 
 }  // namespace bv::fw

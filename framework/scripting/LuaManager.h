@@ -45,11 +45,14 @@ public:
         if constexpr (sizeof...(A) > kMaxCallArgs) {
             return R();
         } else {
-            if (!m_Lua || !m_Lua->isOpen()) return R();
+            // The state is read once: a script may close the VM during the call, and then this
+            // manager only lets go of it once the call has returned.
+            LuaState* lua = m_Lua.get();
+            if (!lua || !lua->isOpen()) return R();
             if constexpr (std::is_void_v<R>)
-                m_Lua->call(funcName, std::forward<A>(args)...);
+                lua->call(funcName, std::forward<A>(args)...);
             else
-                return m_Lua->callResult<R>(funcName, std::forward<A>(args)...);
+                return lua->callResult<R>(funcName, std::forward<A>(args)...);
         }
     }
 
@@ -67,9 +70,11 @@ public:
         return CallFunction<int>("InitializeClassHandle", luaClassName, std::forward<A>(args)...);
     }
 
-    // Calls the function with nargs arguments already pushed above it (the script-facing forms).
-    // Returns the number of results left on the stack (0 on failure, nothing left then).
-    int CallPushed(int nargs, int nresults, std::string_view what);
+    // Calls the function with nargs arguments already pushed above it on L, the calling thread
+    // (the script-facing forms). Returns the number of results left on the stack (0 on failure,
+    // nothing left then); -1 with the error on top when the call nests too deep, which the caller
+    // raises so that the whole runaway chain unwinds with one error.
+    int CallPushed(lua_State* L, int nargs, int nresults, std::string_view what);
 
     void LuaGC();
     // Destroys the per-frame driver, disposes the VM and forgets the loader.

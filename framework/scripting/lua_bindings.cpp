@@ -22,15 +22,18 @@ LuaManager* checkManager(lua_State* L) {
 }
 
 // Calls the function given by the dotted name at nameIndex with the values from firstArg to the
-// top, through the manager; more than five values call nothing. One result.
+// top, through the manager, on L (the calling thread); more than five values call nothing. One
+// result. A call refused for its nesting depth is raised here.
 int callDotted(lua_State* L, LuaManager* manager, int nameIndex, int firstArg) {
     int nargs = lua_gettop(L) - firstArg + 1;
     if (nargs > LuaManager::kMaxCallArgs || !manager->lua()) return 0;
     size_t len = 0;
     const char* name = lua_tolstring(L, nameIndex, &len);
-    manager->lua()->pushGlobal({name, len});
+    LuaState::pushGlobal(L, {name, len});
     lua_insert(L, firstArg);
-    return manager->CallPushed(nargs, 1, {name, len});
+    int n = manager->CallPushed(L, nargs, 1, {name, len});
+    if (n < 0) return lua_error(L);
+    return n;
 }
 
 // manager:CallFunction(name, ...) -> first result

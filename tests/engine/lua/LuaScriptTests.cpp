@@ -20,6 +20,7 @@ TEST_F(LuaScripts, DestroyedObjectsReadAsNull) { RunScript("objects_weak.lua"); 
 TEST_F(LuaScripts, OneUserdataPerObject) { RunScript("objects_identity.lua"); }
 TEST_F(LuaScripts, ValueTypeOperatorsAndMethods) { RunScript("values_math.lua"); }
 TEST_F(LuaScripts, ByteArraysKeepZeros) { RunScript("bytearray.lua"); }
+TEST_F(LuaScripts, FinalizersAndMovedMetatablesAreLuaErrors) { RunScript("binder_abuse.lua"); }
 
 // Identity across pushes from C++: the same object pushed twice is the same userdata, also after
 // a collection dropped every Lua reference to the first one.
@@ -95,6 +96,56 @@ TEST_F(LuaScripts, WaitsOutsideATaskAreErrors) {
     ASSERT_EQ(Run("FrameTask.Start(function() FrameTask.WaitFor('soon') end)"), "");
     EXPECT_TRUE(capture->contains(LogType::Error, "expected AsyncOperation, got string"));
     capture->stop();
+}
+
+// Resumes nest on the C stack like calls; past the limit each way is a Lua error, not an overflow.
+TEST_F(LuaScripts, RunawayNestingOfTasksAndCoroutinesIsALuaError) {
+    const std::string limit = LuaDepthMessage();
+    ASSERT_NE(limit.find(std::to_string(LuaVmLife::kMaxCallDepth)), std::string::npos) << "the message names the limit";
+    auto capture = LogCapture::Start();
+    ASSERT_EQ(Run(R"(
+        depth = 0
+        local function nest(n)
+            depth = math.max(depth, n)
+            if n < 100000 then FrameTask.Start(nest, n + 1) end
+        end
+        FrameTask.Start(nest, 1)
+    )"), "");
+    EXPECT_TRUE(capture->contains(LogType::Error, "FrameTask.Start: " + limit));
+    EXPECT_EQ(Run("assert(depth < 300, depth)"), "");
+    capture->stop();
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"coroutine.resume", R"(
+            local function nest(n)
+                local ok, err = coroutine.resume(coroutine.create(nest), n + 1)
+                if not ok then error(err, 0) end
+            end
+            nest(1))"},
+        {"coroutine.wrap", "local function nest(n) coroutine.wrap(nest)(n + 1) end nest(1)"},
+    };
+    for (const auto& c : cases) {
+        std::string error = Run(c.code);
+        EXPECT_NE(error.find(limit), std::string::npos) << c.name << ": " << error;
+    }
+    // A C++ delegate logs the refused call and gives its default, as for any failed call.
+    capture = LogCapture::Start();
+    EXPECT_EQ(Run(R"(
+        Creature.SetCallback(function(x) return Creature.Fire(x + 1, "") + 1 end)
+        local levels = Creature.Fire(1, "")
+        assert(levels > 100 and levels < 200, levels))"), "");
+    EXPECT_TRUE(capture->contains(LogType::Error, "Lua delegate error: " + limit));
+    capture->stop();
+    CreatureCallback().reset();
+    EXPECT_EQ(Run("assert(coroutine.resume(coroutine.create(function() end)))"), "") << "the VM is still fine";
+}
+
+// The standard library's resume rules hold for the replaced coroutine.resume and wrap.
+TEST_F(LuaScripts, CoroutinesResumeAsTheStandardLibraryDoes) {
+    RunScript("coroutines.lua");
 }
 
 TEST_F(LuaScripts, TasksDieWithTheirRunner) {
