@@ -75,7 +75,7 @@ function Transform:SetAsFirstSibling() end
 
 function Transform:SetAsLastSibling() end
 
----@param parent any
+---@param parent Transform
 ---@return boolean
 function Transform:IsChildOf(parent) end
 
@@ -254,6 +254,37 @@ Slider = {}
 ---@param value number
 function Slider:SetValueWithoutNotify(value) end
 
+---A camera; Camera.main is the first enabled one tagged MainCamera.
+---@class Camera : Behaviour
+---@field main Camera static; read-only
+---@field orthographic boolean
+---@field orthographicSize number
+---@field fieldOfView number
+---@field nearClipPlane number
+---@field farClipPlane number
+---@field depth number
+---@field cullingMask integer
+---@field backgroundColor Color
+---@field pixelWidth integer read-only
+---@field pixelHeight integer read-only
+Camera = {}
+
+---@param position Vector3
+---@return Vector3
+function Camera:WorldToScreenPoint(position) end
+
+---@param position Vector3
+---@return Vector3
+function Camera:ScreenToWorldPoint(position) end
+
+---@param position Vector3
+---@return Vector3
+function Camera:WorldToViewportPoint(position) end
+
+---@param position Vector3
+---@return Vector3
+function Camera:ViewportToWorldPoint(position) end
+
 ---@class Manager : Behaviour
 ---@field Ready boolean read-only
 Manager = {}
@@ -296,45 +327,45 @@ function App:IsAllManagerReady() end
 
 ---Build constants and run-time switches.
 ---@class AppConst
----@field Version string
----@field BundleVersion integer
+---@field Version string static; read-only
+---@field BundleVersion integer static; read-only
 ---@field HomePageUrl string static; read-only
 ---@field DynamicLinkPrefix string static; read-only
 ---@field AppsFlyerDevKey string static; read-only
 ---@field AppsFlyerAppID string static; read-only
 ---@field AppsFlyerInviteOneLinkID string static; read-only
----@field AccountType_Test integer
----@field AccountType_Firebase integer
+---@field AccountType_Test integer static; read-only
+---@field AccountType_Firebase integer static; read-only
 ---@field GoogleOAuthClientId string static; read-only
----@field AppName string
----@field LuaTempDir string
----@field ExtName string
----@field AssetDir string
----@field DynamicDir string
----@field UIBaseDir string
----@field LanguageDir string
----@field AppStartInviteCodeKey string
----@field UpdatedDir string
----@field IndexFileName string
----@field TempIndexFileName string
----@field AtlasRoot string
----@field SoundsRoot string
----@field EffectsRoot string
----@field EffectPackRoot string
----@field TweenPackRoot string
----@field EffectConfigFile string
----@field ShaderRoot string
----@field UIMaterialRoot string
----@field InGameScene string
+---@field AppName string static; read-only
+---@field LuaTempDir string static; read-only
+---@field ExtName string static; read-only
+---@field AssetDir string static; read-only
+---@field DynamicDir string static; read-only
+---@field UIBaseDir string static; read-only
+---@field LanguageDir string static; read-only
+---@field AppStartInviteCodeKey string static; read-only
+---@field UpdatedDir string static; read-only
+---@field IndexFileName string static; read-only
+---@field TempIndexFileName string static; read-only
+---@field AtlasRoot string static; read-only
+---@field SoundsRoot string static; read-only
+---@field EffectsRoot string static; read-only
+---@field EffectPackRoot string static; read-only
+---@field TweenPackRoot string static; read-only
+---@field EffectConfigFile string static; read-only
+---@field ShaderRoot string static; read-only
+---@field UIMaterialRoot string static; read-only
+---@field InGameScene string static; read-only
 ---@field DebugAppId string static; read-only
 ---@field GlobalAppId string static; read-only
 ---@field DebugUpdateServer string static; read-only
 ---@field GlobalUpdateServer string static; read-only
----@field LuaGameUIRoot string
----@field StartStep_Update integer
----@field StartStep_Unpack integer
----@field StartStep_Load integer
----@field ExitCode_FileIndexError integer
+---@field LuaGameUIRoot string static; read-only
+---@field StartStep_Update integer static; read-only
+---@field StartStep_Unpack integer static; read-only
+---@field StartStep_Load integer static; read-only
+---@field ExitCode_FileIndexError integer static; read-only
 ---@field BundleMode boolean static
 ---@field LocalBundleMode boolean static
 ---@field LuaByteMode boolean static
@@ -443,16 +474,19 @@ function Util.DaysBetween(start, end) end
 ---@param o number
 ---@return integer
 ---@overload fun(o: string): integer
+---@overload fun(o: boolean?): integer
 function Util.Int(o) end
 
 ---@param o number
 ---@return integer
 ---@overload fun(o: string): integer
+---@overload fun(o: boolean?): integer
 function Util.Long(o) end
 
 ---@param o number
 ---@return number
 ---@overload fun(o: string): number
+---@overload fun(o: boolean?): number
 function Util.Float(o) end
 
 ---@param a integer
@@ -581,6 +615,34 @@ function Util.GetRectTransformSize(rt) end
 ---@param size Vector2
 function Util.SetRectTransformSize(rt, size) end
 
+---@param rt RectTransform
+---@param screenPoint Vector2
+---@param cam Camera
+---@return Vector3
+function Util.ScreenPointToWorldPointInRectangle(rt, screenPoint, cam) end
+
+---@param rt RectTransform
+---@param screenPoint Vector2
+---@param cam Camera
+---@return Vector2
+function Util.ScreenPointToLocalPointInRectangle(rt, screenPoint, cam) end
+
+---@param transform Transform
+---@param cam Camera
+---@return Vector2
+function Util.UITransPosToScreenPos(transform, cam) end
+
+---@param cam Camera
+---@param screenPos Vector3
+---@return Vector3
+function Util.ScreenPosToWorldPos(cam, screenPos) end
+
+---@param appUri string
+---@param browserUrl string
+function Util.OpenAppPage(appUri, browserUrl) end
+
+function Util.QuitGame() end
+
 ---Logging: only LogError writes (with the time of day).
 ---@class Debugger
 Debugger = {}
@@ -692,7 +754,7 @@ function ResourceManager:LoadBytesSyncLua(assetPath) end
 ---@return string?
 function ResourceManager:LoadStringSyncLua(assetPath) end
 
----The names matching the pattern, appended to a copy of needLoadAbs (returned).
+---The names matching the pattern, appended to needLoadAbs (returned; a new table when nil).
 ---@param abNameMatch string
 ---@param needLoadAbs string[]?
 ---@return string[]
@@ -751,6 +813,12 @@ function ObjectPoolManager:RegisteObject(name, resourcePath, min, max, cleanDura
 ---@param self any?
 ---@param callback any?
 function ObjectPoolManager:InstantiateLua(name, self, callback) end
+
+---The hand-out task behind InstantiateLua: callback(instance); FrameTask.WaitFor the result to wait for its end.
+---@param name string
+---@param callback any?
+---@return AsyncOperation
+function ObjectPoolManager:OnInstantiate(name, callback) end
 
 ---@param name string
 ---@return GameObject

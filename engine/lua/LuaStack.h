@@ -228,16 +228,18 @@ struct LuaStack<std::vector<T>> {
 };
 
 // Engine objects by pointer: nil is null; a destroyed object is an error.
+// (const T* reads as T's class: tags are per class, not per qualification.)
 template <class T>
 struct LuaStack<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+    using U = std::remove_const_t<T>;
     static constexpr bool checksItself = true;  // get() throws on a mismatch: one class lookup
-    static bool is(lua_State* L, int i) { return lua_isnil(L, i) || LuaIsClass(L, i, TagOf<T>()); }
+    static bool is(lua_State* L, int i) { return lua_isnil(L, i) || LuaIsClass(L, i, TagOf<U>()); }
     static T* get(lua_State* L, int i) {
         if (lua_isnil(L, i)) return nullptr;
-        return static_cast<T*>(static_cast<Object*>(LuaCheckClass(L, i, TagOf<T>())));
+        return static_cast<U*>(static_cast<Object*>(LuaCheckClass(L, i, TagOf<U>())));
     }
-    static void push(lua_State* L, const T* v) { LuaPushObject(L, const_cast<T*>(v), TagOf<T>()); }
-    static std::string typeName() { return TagOf<T>()->name; }
+    static void push(lua_State* L, const T* v) { LuaPushObject(L, const_cast<U*>(v), TagOf<U>()); }
+    static std::string typeName() { return TagOf<U>()->name; }
 };
 
 template <class T>

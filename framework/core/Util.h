@@ -107,6 +107,7 @@ public:
     static std::string GetChannel() { return "Android"; }
     static int CheckEnvironment() { return 1; }
     static int CheckRuntimeFile();
+    static void QuitGame();
 
     // Scene objects (thin wrappers of engine calls; null-safe).
     static GameObject* Child(GameObject* obj, std::string_view path);

@@ -26,6 +26,8 @@ Vector3 Util::ScreenPosToWorldPos(const Camera* cam, Vector3 screenPos) {
     return cam->ScreenToWorldPoint(screenPos);
 }
 
+void Util::QuitGame() { Application::Quit(); }
+
 void Util::OpenAppPage(const std::string& appUri, const std::string& browserUrl) {
     double before = Time::timeSinceLevelLoad();
     Application::OpenURL(appUri);

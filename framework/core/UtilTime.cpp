@@ -43,13 +43,37 @@ bool ReadNumber(std::string_view text, size_t& pos, size_t maxDigits, int& value
     return pos > start;
 }
 
+// Reads an ISO 8601 UTC designator or offset at pos ("Z", "+HH", "+HHMM", "+HH:MM", "-..."), up to
+// the end of the text; its value in seconds east of UTC.
+bool ReadZone(std::string_view text, size_t& pos, int64_t& offset) {
+    char c = text[pos++];
+    if (c == 'Z' || c == 'z') {
+        offset = 0;
+        return pos == text.size();
+    }
+    if (c != '+' && c != '-') return false;
+    size_t mark = pos;
+    int hh = 0, mm = 0;
+    if (!ReadNumber(text, pos, 2, hh) || pos - mark != 2) return false;
+    if (pos < text.size()) {
+        if (text[pos] == ':') ++pos;
+        mark = pos;
+        if (!ReadNumber(text, pos, 2, mm) || pos - mark != 2) return false;
+    }
+    if (pos != text.size() || hh > 23 || mm > 59) return false;
+    offset = (c == '-' ? -1 : 1) * (hh * 3600 + mm * 60);
+    return true;
+}
+
 }  // namespace
 
 int64_t Util::GetTime() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Accepts "Y-M-D", "Y/M/D", optionally followed by " H:MM[:SS[.fraction]]" (or "T" for the space).
+// Accepts "Y-M-D", "Y/M/D", optionally followed by " H:MM[:SS[.fraction]]" (or "T" for the space)
+// and then an ISO 8601 zone ("Z", "+08:00", "-0530"). Without a zone the fields are taken as they
+// are (no conversion); with one the result is that instant.
 int64_t Util::GetTimestampOf(std::string_view date) {
     const std::string what = "\"" + std::string(date) + "\"";
     auto bad = [&]() -> int64_t { throw std::invalid_argument("GetTimestampOf: cannot read the date " + what); };
@@ -60,29 +84,34 @@ int64_t Util::GetTimestampOf(std::string_view date) {
 
     size_t pos = 0;
     int y, mo, d, h = 0, mi = 0, s = 0;
+    int64_t offset = 0;
+    auto zoneOrEnd = [&]() { return pos == text.size() || ReadZone(text, pos, offset); };
     if (!ReadNumber(text, pos, 4, y) || pos >= text.size()) return bad();
     char sep = text[pos++];
     if ((sep != '-' && sep != '/') || !ReadNumber(text, pos, 2, mo)) return bad();
     if (pos >= text.size() || text[pos++] != sep || !ReadNumber(text, pos, 2, d)) return bad();
     if (pos < text.size()) {
-        if (text[pos] != ' ' && text[pos] != 'T') return bad();
+        if (text[pos] != ' ' && text[pos] != 'T' && text[pos] != 't') return bad();
         ++pos;
         size_t mark = pos;
         if (!ReadNumber(text, pos, 2, h) || pos >= text.size() || text[pos++] != ':') return bad();
         mark = pos;
         if (!ReadNumber(text, pos, 2, mi) || pos - mark != 2) return bad();
-        if (pos < text.size()) {
-            if (text[pos++] != ':') return bad();
+        if (pos < text.size() && text[pos] == ':') {
+            ++pos;
             mark = pos;
             if (!ReadNumber(text, pos, 2, s) || pos - mark != 2) return bad();
-            if (pos < text.size()) {
+            if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
                 // Fractions of a second are dropped.
                 int ignored;
-                if (text[pos++] != '.' || !ReadNumber(text, pos, 9, ignored) || pos != text.size()) return bad();
+                ++pos;
+                if (!ReadNumber(text, pos, 9, ignored)) return bad();
+                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
             }
         }
+        if (!zoneOrEnd()) return bad();
     }
-    return CivilSeconds(y, mo, d, h, mi, s, what);
+    return CivilSeconds(y, mo, d, h, mi, s, what) - offset;
 }
 
 int64_t Util::GetTimestampOf(int year, int month, int day, int hours, int minutes, int seconds,

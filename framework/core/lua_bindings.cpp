@@ -153,7 +153,9 @@ void addManager(LuaBindingSet& set) {
     set.addClass<Manager>("Manager").base<Behaviour>().property<&Manager::Ready>("Ready");
 }
 
-#define BV_CONST(name) value(#name, AppConst::name)
+// Constants are read-only properties, not fields of the class table: an assignment from a script
+// would otherwise be taken and then disagree with what the framework uses.
+#define BV_CONST(name) staticProperty<[] { return AppConst::name; }>(#name)
 #define BV_GET(name) staticProperty<[] { return AppConst::name; }>(#name)
 #define BV_SWITCH(name) staticProperty<[] { return AppConst::name; }, [](decltype(AppConst::name) v) { AppConst::name = v; }>(#name)
 
@@ -289,6 +291,10 @@ void addUtil(LuaBindingSet& set) {
         .function<static_cast<int64_t (*)(std::string_view)>(&Util::Long)>("Long", {"o"})
         .function<static_cast<float (*)(double)>(&Util::Float)>("Float", {"o"})
         .function<static_cast<float (*)(std::string_view)>(&Util::Float)>("Float", {"o"})
+        // Any value converts: nil is 0, booleans are 1 and 0.
+        .function<[](std::optional<bool> b) { return Util::Int(b.value_or(false)); }>("Int", {"o"})
+        .function<[](std::optional<bool> b) { return Util::Long(b.value_or(false)); }>("Long", {"o"})
+        .function<[](std::optional<bool> b) { return b.value_or(false) ? 1.0f : 0.0f; }>("Float", {"o"})
         .function<&Util::BitAnd>("BitAnd", {"a", "b"})
         .function<&Util::BitOr>("BitOr", {"a", "b"})
         .function<&Util::BitXor>("BitXor", {"a", "b"})
@@ -325,7 +331,13 @@ void addUtil(LuaBindingSet& set) {
         }, false, {"Object?"}, "boolean")
         .function<&Util::GetQuaternion>("GetQuaternion", {"dir"})
         .function<&Util::GetRectTransformSize>("GetRectTransformSize", {"rt"})
-        .function<&Util::SetRectTransformSize>("SetRectTransformSize", {"rt", "size"});
+        .function<&Util::SetRectTransformSize>("SetRectTransformSize", {"rt", "size"})
+        .function<&Util::ScreenPointToWorldPointInRectangle>("ScreenPointToWorldPointInRectangle", {"rt", "screenPoint", "cam"})
+        .function<&Util::ScreenPointToLocalPointInRectangle>("ScreenPointToLocalPointInRectangle", {"rt", "screenPoint", "cam"})
+        .function<&Util::UITransPosToScreenPos>("UITransPosToScreenPos", {"transform", "cam"})
+        .function<&Util::ScreenPosToWorldPos>("ScreenPosToWorldPos", {"cam", "screenPos"})
+        .function<&Util::OpenAppPage>("OpenAppPage", {"appUri", "browserUrl"})
+        .function<&Util::QuitGame>("QuitGame");
 }
 
 void addDebugger(LuaBindingSet& set) {

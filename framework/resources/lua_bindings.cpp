@@ -33,6 +33,49 @@ LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<Lu
     return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
 }
 
+// Completes when the task it runs has ended, for any reason (also when its owner went first), so
+// a script waiting on it with FrameTask.WaitFor never waits for good on a gone task.
+class TaskEndOperation : public AsyncOperation {
+public:
+    void finish() {
+        if (!isDone()) complete();
+    }
+};
+
+Task runToEnd(Task inner, std::shared_ptr<TaskEndOperation> op) {
+    struct FinishOnEnd {
+        std::shared_ptr<TaskEndOperation> op;
+        ~FinishOnEnd() { op->finish(); }
+    } guard{std::move(op)};
+    co_await std::move(inner);
+}
+
+// rm:GetNeedLoadAbs(match, needLoadAbs): the matching names appended to the given table, which is
+// also returned (a new one when none is given).
+int getNeedLoadAbs(lua_State* L) {
+    if (!LuaIsClass(L, 1, TagOf<ResourceManager>()))
+        return luaL_error(L, "ResourceManager.GetNeedLoadAbs: bad self (expected ResourceManager, got %s; call methods with ':')",
+                          luaL_typename(L, 1));
+    auto* rm = dynamic_cast<ResourceManager*>(Object::Resolve(static_cast<LuaUserdata*>(lua_touserdata(L, 1))->ref));
+    if (!rm) return luaL_error(L, "ResourceManager has been destroyed");
+    const char* match = luaL_checkstring(L, 2);
+    if (lua_isnoneornil(L, 3)) {
+        lua_settop(L, 2);
+        lua_newtable(L);
+    } else {
+        luaL_checktype(L, 3, LUA_TTABLE);
+        lua_settop(L, 3);
+    }
+    std::vector<std::string> names;
+    rm->GetNeedLoadAbs(match, names);
+    int n = static_cast<int>(lua_objlen(L, 3));
+    for (const auto& name : names) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawseti(L, 3, ++n);
+    }
+    return 1;
+}
+
 template <class T>
 void loadLua(ResourceManager& rm, const std::string& assetPath, std::optional<LuaRef> self, std::optional<LuaRef> func) {
     LuaCallback cb = callbackOf(self, func);
@@ -95,12 +138,8 @@ void addResourceManager(LuaBindingSet& set) {
             return LuaByteArray(std::string(bytes->begin(), bytes->end()));
         }>("LoadBytesSyncLua", {"assetPath"})
         .method<&ResourceManager::LoadStringSyncLua>("LoadStringSyncLua", {"assetPath"})
-        .method<[](const ResourceManager& rm, const std::string& match, std::optional<std::vector<std::string>> into) {
-            std::vector<std::string> list = into.value_or(std::vector<std::string>{});
-            rm.GetNeedLoadAbs(match, list);
-            return list;
-        }>("GetNeedLoadAbs", {"abNameMatch", "needLoadAbs"})
-        .memberDoc("The names matching the pattern, appended to a copy of needLoadAbs (returned).")
+        .raw("GetNeedLoadAbs", &getNeedLoadAbs, true, {"string", "string[]?"}, "string[]", {"abNameMatch", "needLoadAbs"})
+        .memberDoc("The names matching the pattern, appended to needLoadAbs (returned; a new table when nil).")
         .method<[](ResourceManager& rm, const std::string& match, std::optional<LuaRef> call) {
             LuaCallback cb = callbackOf(std::nullopt, call);
             rm.LoadAssetBundlePrev(match, [cb](int index, int count, const std::string& name) mutable {
@@ -154,6 +193,16 @@ void addObjectPoolManager(LuaBindingSet& set) {
                 cb.Release();
             });
         }>("InstantiateLua", {"name", "self", "callback"})
+        .method<[](ObjectPoolManager& m, const std::string& name, std::optional<LuaRef> func) {
+            LuaCallback cb = callbackOf(std::nullopt, func);
+            auto op = std::make_shared<TaskEndOperation>();
+            StartTask(&m, runToEnd(m.OnInstantiate(name, [cb](GameObject* instance) mutable {
+                cb.Call(instance);
+                cb.Release();
+            }), op));
+            return std::static_pointer_cast<AsyncOperation>(op);
+        }>("OnInstantiate", {"name", "callback"})
+        .memberDoc("The hand-out task behind InstantiateLua: callback(instance); FrameTask.WaitFor the result to wait for its end.")
         .method<&ObjectPoolManager::InstantiateSync>("InstantiateSync", {"name"})
         .method<&ObjectPoolManager::Release>("Release", {"name", "instanceObject"})
         .method<&ObjectPoolManager::StartAutoClean>("StartAutoClean")

@@ -10,6 +10,7 @@
 #include "engine/lua/LuaClass.h"
 #include "engine/lua/LuaEngineBindings.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -208,6 +209,27 @@ void addUi(LuaBindingSet& set) {
         .method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify", {"value"});
 }
 
+void addCamera(LuaBindingSet& set) {
+    set.addClass<Camera>("Camera")
+        .base<Behaviour>()
+        .doc("A camera; Camera.main is the first enabled one tagged MainCamera.")
+        .staticProperty<&Camera::main>("main")
+        .property<&Camera::orthographic, &Camera::setOrthographic>("orthographic")
+        .property<&Camera::orthographicSize, &Camera::setOrthographicSize>("orthographicSize")
+        .property<&Camera::fieldOfView, &Camera::setFieldOfView>("fieldOfView")
+        .property<&Camera::nearClipPlane, &Camera::setNearClipPlane>("nearClipPlane")
+        .property<&Camera::farClipPlane, &Camera::setFarClipPlane>("farClipPlane")
+        .property<&Camera::depth, &Camera::setDepth>("depth")
+        .property<&Camera::cullingMask, &Camera::setCullingMask>("cullingMask")
+        .property<&Camera::backgroundColor, &Camera::setBackgroundColor>("backgroundColor")
+        .property<&Camera::pixelWidth>("pixelWidth")
+        .property<&Camera::pixelHeight>("pixelHeight")
+        .method<&Camera::WorldToScreenPoint>("WorldToScreenPoint", {"position"})
+        .method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint", {"position"})
+        .method<&Camera::WorldToViewportPoint>("WorldToViewportPoint", {"position"})
+        .method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint", {"position"});
+}
+
 }  // namespace
 
 const LuaBindingSet& EngineTypeLuaBindings() {
@@ -219,6 +241,7 @@ const LuaBindingSet& EngineTypeLuaBindings() {
         addTransforms(s);
         addRuntime(s);
         addUi(s);
+        addCamera(s);
         return s;
     }();
     return set;

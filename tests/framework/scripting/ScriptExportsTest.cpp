@@ -56,7 +56,7 @@ TEST_F(ScriptExportsTest, ResourceOperationsCallBackIntoTheScript) {
     engine().runFrames(10);
     EXPECT_EQ(Run("l = table.concat(loaded, ';') i = table.concat(instances, ';')"), "");
     EXPECT_EQ(Global("l"), "owner:gray.mat;missing:nil;prefab:Thing");
-    EXPECT_EQ(Global("i"), "owner:thing");
+    EXPECT_EQ(Global("i"), "owner:thing;task:thing;waited;unregistered ends");
 }
 
 }  // namespace

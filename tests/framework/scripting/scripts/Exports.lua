@@ -21,6 +21,12 @@ assert(AppConst.Version == "0.5.0" and AppConst.VersionCode == 50 and AppConst.B
 assert(AppConst.ExtName == ".unity3d" and AppConst.ExitCode_FileIndexError == -1000, "constants")
 assert(math.abs(AppConst.UnpackProgress - 0.7) < 1e-6, "UnpackProgress")
 fails(function() AppConst.UpdateProgress = 1 end, "UpdateProgress")
+for _, name in ipairs({ "Version", "BundleVersion", "AppName", "ExtName", "ExitCode_FileIndexError", "VersionCode",
+                        "HomePageUrl", "StartStep_Load" }) do
+    local before = AppConst[name]
+    fails(function() AppConst[name] = "x" end, "AppConst." .. name .. " is read-only")
+    assert(AppConst[name] == before and rawget(AppConst, name) == nil, name .. " unchanged")
+end
 assert(AppConst.BundleMode == false)
 AppConst.BundleMode = true
 assert(AppConst.BundleMode == true, "writable switch")
@@ -39,6 +45,13 @@ assert(Util.md5("") == "d41d8cd98f00b204e9800998ecf8427e", "md5")
 assert(Util.GetFileBundleName("A/B/c.png") == "a_b.unity3d", "GetFileBundleName")
 fails(function() Util.GetFileBundleName("nodir") end, "GetFileBundleName")
 assert(Util.Int(2.5) == 2 and Util.Int("7") == 7 and Util.CheckBitIndex(1, 1), "numbers")
+-- Any value converts: nil is 0, booleans 1 and 0.
+for _, f in ipairs({ "Int", "Long", "Float" }) do
+    assert(Util[f](nil) == 0 and Util[f](true) == 1 and Util[f](false) == 0, f .. " of nil and booleans")
+end
+assert(math.abs(Util.Float(2.125) - 2.12) < 1e-6 and Util.Long("12") == 12, "Float and Long")
+fails(function() Util.Int({}) end, "Util.Int")
+assert(Util.GetTimestampOf("2024-03-01T14:34:56+02:00") == 1709296496, "ISO 8601 with an offset")
 local q = Util.GetUrlQueryParams("x://h?a=1&b=two")
 assert(q.a == "1" and q.b == "two", "GetUrlQueryParams")
 fails(function() Util.GetUrlQueryParams("x://h?a=1&a=2") end, "GetUrlQueryParams")
@@ -59,6 +72,16 @@ child:SetActive(false)
 assert(not child.activeSelf and go.activeInHierarchy, "SetActive")
 assert(go:GetComponent("Transform") == go.transform, "GetComponent by name")
 assert(Time.frameCount >= 0 and Screen.width > 0 and type(Application.platform) == "string", "Time, Screen, Application")
+
+-- Coordinate helpers, with no camera (an overlay canvas) and on a plain transform.
+local p = Util.ScreenPosToWorldPos(nil, Vector3.New(1, 2, 3))
+assert(p.x == 1 and p.y == 2 and p.z == 0, "ScreenPosToWorldPos")
+assert(Util.UITransPosToScreenPos(go.transform, nil).x == 1, "UITransPosToScreenPos")
+assert(Util.ScreenPointToLocalPointInRectangle(nil, Vector2.New(1, 1), nil).x == 0, "ScreenPointToLocalPointInRectangle")
+assert(Util.ScreenPointToWorldPointInRectangle(nil, Vector2.New(1, 1), Camera.main).z == 0, "ScreenPointToWorldPointInRectangle")
+fails(function() Util.ScreenPosToWorldPos(go, Vector3.New()) end, "expected Camera")
+Util.OpenAppPage("app://page", "https://example.invalid/page")
+assert(type(Util.QuitGame) == "function", "QuitGame")
 
 -- A destroyed object: a clear error, and IsNull says so.
 local childTransform = child.transform

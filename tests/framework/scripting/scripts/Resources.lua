@@ -8,8 +8,13 @@ assert(rm:LoadStringSyncLua("ResourcesDynamic/Config/hello.txt") == "hello from 
 local bytes = rm:LoadBytesSyncLua("ResourcesDynamic/Config/hello.txt")
 assert(bytes.Length == 20 and bytes:ToString() == "hello from a package", "LoadBytesSyncLua")
 assert(rm:LoadStringSyncLua("ResourcesDynamic/Config/missing.txt") == nil, "missing asset is nil")
-local list = rm:GetNeedLoadAbs("resourcesdynamic_*", { "kept" })
+local given = { "kept" }
+local list = rm:GetNeedLoadAbs("resourcesdynamic_*", given)
+assert(list == given, "GetNeedLoadAbs appends to the table it is given")
 assert(#list == 3 and list[1] == "kept" and list[2] == "resourcesdynamic_config.unity3d", "GetNeedLoadAbs")
+assert(#rm:GetNeedLoadAbs("resourcesdynamic_*") == 2, "GetNeedLoadAbs without a table")
+fails(function() rm:GetNeedLoadAbs("x", 5) end, "table expected")
+fails(function() rm.GetNeedLoadAbs("x") end, "bad self")
 progress = {}
 rm:LoadAssetBundlePrev("resourcesdynamic_more*", function(i, n, name) progress[#progress + 1] = i .. "/" .. n .. " " .. name end)
 fails(function() rm:LoadPrefabLua("ResourcesDynamic/Config/x.prefab", 5, function() end) end, "table or nil")
@@ -39,4 +44,12 @@ FrameTask.Start(function()
         instances[#instances + 1] = self.tag .. ":" .. go.name
         pool:Release("thing", go)
     end)
+    -- The task behind it, waited on.
+    FrameTask.WaitFor(pool:OnInstantiate("thing", function(go)
+        instances[#instances + 1] = "task:" .. go.name
+        pool:Release("thing", go)
+    end))
+    instances[#instances + 1] = "waited"
+    FrameTask.WaitFor(pool:OnInstantiate("not registered", function() instances[#instances + 1] = "never" end))
+    instances[#instances + 1] = "unregistered ends"
 end)
