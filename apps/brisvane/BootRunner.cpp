@@ -21,6 +21,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "framework/ui/UiComponentTypes.h"
 #include "framework/core/App.h"
 #include "framework/core/AppConst.h"
 #include "framework/core/BuildSettings.h"
@@ -201,6 +202,7 @@ bool BootRunner::Setup() {
         std::fprintf(stderr, "brisvane run: settings are kept in memory only for this run\n");
     ComponentRegistry& registry = ComponentRegistry::Default();
     RegisterUiComponents(registry);
+    fw::RegisterFrameworkUiComponents(registry);
     fw::RegisterBootComponents(registry);
     fw::RegisterGraphicsComponents(registry);
     fw::RegisterTweenComponents(registry);

@@ -836,6 +836,12 @@ function ObjectPoolManager:StopAutoClean() end
 ---@class Localization
 ---@field language string static
 ---@field knownLanguages string[] static; read-only
+---@field dictionary table<string, string[]> static
+---@field SystemLanguage string static; read-only
+---@field IsForcedUpdateByBundle boolean static
+---@field loadFunction fun(path: string): string? static
+---@field localizationHasBeenSet boolean static; read-only
+---@field mOldDictionary table<string, string> static; read-only
 Localization = {}
 
 ---@param key string
@@ -873,6 +879,52 @@ function Localization.GetDefaultlanguage() end
 ---@return boolean
 function Localization.IsChineseSimple() end
 
+---@param lan string
+---@param rebootFunction function
+function Localization.CheatSwitchLanguage(lan, rebootFunction) end
+
+---@param asset TextAsset
+function Localization.Load(asset) end
+
+---@param languageName string
+---@param bytes string|ByteArray
+function Localization.Set(languageName, bytes) end
+
+function Localization.LoadLanguageConfig() end
+
+---@param path string
+---@return string|ByteArray?
+function Localization.TestLoadFunction(path) end
+
+---Picks a font per language for the texts that name it as their CustomFont.
+---@class UIFont : Behaviour
+---@field DefaultFont string
+UIFont = {}
+
+---@return string
+function UIFont:GetFont() end
+
+---@param type LanguageType
+---@return string?
+function UIFont:GetLanguageFont(type) end
+
+---The font of one language in Fonts (nil removes it).
+---@param type LanguageType
+---@param font string?
+function UIFont:SetLanguageFont(type, font) end
+
+---A text showing the localized text of KeyString; follows language switches while enabled.
+---@class LocalizationText : Text
+---@field KeyString string
+---@field IsOpenLocalize boolean
+---@field CustomFont UIFont
+---@field text string
+LocalizationText = {}
+
+function LocalizationText:OnLocalize() end
+
+function LocalizationText:OnLocalizeFont() end
+
 ---Languages of the text tables (Localization.LanguageType).
 ---@enum LanguageType
 LanguageType = {
@@ -881,6 +933,9 @@ LanguageType = {
     English = 2,
     Indonesian = 3,
 }
+
+---@type LanguageType
+Localization.LanguageType = LanguageType
 
 ---@class UpdateManager : Manager
 ---@field IsCompleted boolean read-only

@@ -46,13 +46,13 @@ public:
             (LuaPush(L, std::forward<A>(args)), ...);
         } catch (const std::exception& e) {
             lua_settop(L, top);
-            Log::Error(std::string("Lua delegate: ") + e.what());
+            m_Function.life()->reportError(std::string("Lua delegate: ") + e.what());
             return R();
         }
         std::string error;
         if (!LuaPCall(m_Function.life(), L, n, std::is_void_v<R> ? 0 : 1, &error)) {
             lua_settop(L, top);
-            Log::Error("Lua delegate error: " + error);
+            m_Function.life()->reportError("Lua delegate error: " + error);
             return R();
         }
         if constexpr (std::is_void_v<R>) {

@@ -23,7 +23,7 @@ bool LuaFrameDriver::callGlobal(const char* name, int nargs) {
     std::string error;
     if (!LuaPCall(m_Life, L, nargs, 0, &error)) {
         ++m_Errors;
-        Log::Error(std::string("Lua ") + name + ": " + error);
+        m_Life->reportError(std::string("Lua ") + name + ": " + error);
         return false;
     }
     return true;

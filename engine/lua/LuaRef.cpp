@@ -1,5 +1,7 @@
 #include "engine/lua/LuaRef.h"
 
+#include "engine/core/Log.h"
+
 #include <string>
 #include <utility>
 
@@ -23,6 +25,13 @@ LuaVmLife* LuaVmLife::From(lua_State* L) {
     auto* life = static_cast<LuaVmLife*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     return life;
+}
+
+void LuaVmLife::reportError(const std::string& text) const {
+    if (errorSink)
+        errorSink(text);
+    else
+        Log::Error(text);
 }
 
 void LuaVmLife::runWhenIdle(std::function<void()> fn) {

@@ -113,6 +113,15 @@ int coroutineWrap(lua_State* L) {
 
 }  // namespace
 
+std::string LuaDescribeFunction(lua_State* L, int idx) {
+    if (!lua_isfunction(L, idx)) return "no function";
+    lua_Debug ar;
+    lua_pushvalue(L, idx);
+    if (!lua_getinfo(L, ">S", &ar)) return "function";
+    if (ar.what && std::string_view(ar.what) == "C") return "C function";
+    return std::string("function at ") + ar.short_src + ":" + std::to_string(ar.linedefined);
+}
+
 int LuaResume(lua_State* co, int nargs) {
     LuaVmLife* life = LuaVmLife::From(co);
     if (life && life->isActive(co)) {
@@ -163,8 +172,8 @@ bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::strin
         lua_settop(L, fn - 1);
         if (error)
             *error = LuaDepthMessage();
-        else
-            Log::Error(std::string("Lua error: ") + LuaDepthMessage());
+        else if (life)
+            life->reportError(std::string("Lua error: ") + LuaDepthMessage());
         return false;
     }
     if (life && life->tracebackRef != LUA_NOREF)
@@ -179,6 +188,8 @@ bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::strin
     lua_pop(L, 1);
     if (error)
         *error = std::move(msg);
+    else if (life)
+        life->reportError("Lua error: " + msg);
     else
         Log::Error("Lua error: " + msg);
     return false;
@@ -279,7 +290,7 @@ bool LuaState::doString(std::string_view code, const std::string& chunkName, std
         if (error)
             *error = msg;
         else
-            Log::Error("Lua error: " + msg);
+            m_Life->reportError("Lua error: " + msg);
         return false;
     }
     return LuaPCall(m_Life, L, 0, 0, error);
@@ -293,6 +304,8 @@ bool LuaState::doFile(const std::string& fileName, std::string* error) {
         std::string msg = "cannot run " + fileName + ": " + (m_Loader ? why : "no script loader");
         if (error)
             *error = msg;
+        else if (m_Life)
+            m_Life->reportError(msg);
         else
             Log::Error(msg);
         return false;
@@ -321,7 +334,11 @@ void getField(lua_State* L, std::string_view key) {
     lua_insert(L, -2);
     lua_pushlstring(L, key.data(), key.size());
     if (lua_pcall(L, 2, 1, 0) != 0) {
-        Log::Error("Lua lookup of " + std::string(key) + ": " + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error"));
+        std::string text = "Lua lookup of " + std::string(key) + ": " + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "error");
+        if (LuaVmLife* life = LuaVmLife::From(L))
+            life->reportError(text);
+        else
+            Log::Error(text);
         lua_pop(L, 1);
         lua_pushnil(L);
     }

@@ -42,6 +42,9 @@ bool LuaPCall(lua_State* L, int nargs, int nresults, std::string* error = nullpt
 // Same, with the VM's record at hand (saves looking it up).
 bool LuaPCall(LuaVmLife* life, lua_State* L, int nargs, int nresults, std::string* error);
 
+// "function at Main.lua:12" (where the function at idx was defined), for messages about callbacks.
+std::string LuaDescribeFunction(lua_State* L, int idx);
+
 // lua_resume that makes co the running thread for its duration and counts it as a script call
 // (refused with an error on co's stack beyond the nesting limit). Every resume goes through it.
 int LuaResume(lua_State* co, int nargs);
@@ -127,7 +130,7 @@ private:
         pushGlobal(L, dottedName);
         if (!lua_isfunction(L, -1)) {
             lua_pop(L, 1);
-            Log::Error("Lua function " + std::string(dottedName) + " does not exist");
+            life->reportError("Lua function " + std::string(dottedName) + " does not exist");
             return false;
         }
         int base = lua_gettop(L) - 1;
@@ -135,10 +138,13 @@ private:
             (LuaPush(L, std::forward<A>(args)), ...);
         } catch (const std::exception& e) {
             lua_settop(L, base);
-            Log::Error("Lua call " + std::string(dottedName) + ": " + e.what());
+            life->reportError("Lua call " + std::string(dottedName) + ": " + e.what());
             return false;
         }
-        return LuaPCall(life, L, static_cast<int>(sizeof...(A)), nresults, nullptr);
+        std::string error;
+        if (LuaPCall(life, L, static_cast<int>(sizeof...(A)), nresults, &error)) return true;
+        life->reportError("Lua error in " + std::string(dottedName) + ": " + error);
+        return false;
     }
 
     lua_State* m_L = nullptr;

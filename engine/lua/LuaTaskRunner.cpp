@@ -231,7 +231,7 @@ bool LuaTaskRunner::resume(Task& t, int nargs) {
         const char* msg = lua_tostring(t.thread, -1);
         lua_State* L = m_Life->state();
         luaL_traceback(L, t.thread, msg ? msg : "(error object is not a string)", 0);
-        Log::Error(std::string("Lua frame task error: ") + lua_tostring(L, -1));
+        m_Life->reportError(std::string("Lua frame task error: ") + lua_tostring(L, -1));
         lua_pop(L, 1);
     }
     t.stopped = true;
@@ -250,7 +250,7 @@ bool LuaTaskRunner::isDue(Task& t) {
         t.predicate.push(L);
         std::string error;
         if (!LuaPCall(L, 0, 1, &error)) {
-            Log::Error("Lua frame task predicate error: " + error);
+            m_Life->reportError("Lua frame task predicate error: " + error);
             t.stopped = true;
             return false;
         }

@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     }
     // Registry reference of the traceback message handler used by every protected call.
     int tracebackRef = LUA_NOREF;
+    // Where the host's errors about this VM go (failed calls, missing functions, task errors);
+    // the engine log when unset. The framework routes them through its error log.
+    std::function<void(const std::string&)> errorSink;
+    void reportError(const std::string& text) const;
 
     // Called once when the VM closes; the record stays until the last holder lets go.
     void markClosed() {

@@ -65,7 +65,10 @@ private:
             return;
         }
         std::string error;
-        if (!LuaPCall(call.life(), L, n, 0, &error)) Debugger::LogError("LuaCallback: " + error);
+        if (!LuaPCall(call.life(), L, n, 0, &error)) {
+            call.push(L);
+            Debugger::LogError("LuaCallback (" + LuaDescribeFunction(L, -1) + "): " + error);
+        }
         lua_settop(L, top);
     }
 };

@@ -27,6 +27,8 @@ void LuaManager::OnManagerReady() {
     Manager::OnManagerReady();
     m_Loader = std::make_shared<LuaLoader>();
     m_Lua = std::make_unique<LuaState>();
+    // The host's errors about scripts go to the framework's error log, with its time of day.
+    m_Lua->life()->errorSink = [](const std::string& text) { Debugger::LogError(text); };
     m_Lua->openStandardLibraries();
     m_Lua->setLoader(m_Loader, true);
     OpenLibs();

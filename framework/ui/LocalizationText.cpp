@@ -11,7 +11,7 @@ void LocalizationText::setText(std::string value) {
 }
 
 void LocalizationText::OnLocalizeFont() {
-    if (CustomFont) setFont(CustomFont->GetFont());
+    if (UIFont* font = customFont()) setFont(font->GetFont());
 }
 
 void LocalizationText::OnLocalize() {
@@ -29,7 +29,7 @@ void LocalizationText::OnEnable() {
     Text::OnEnable();
     // Enabling subscribes but does not refresh the text.
     Handle<LocalizationText> self(this);
-    if (CustomFont && !m_FontSubscription)
+    if (customFont() && !m_FontSubscription)
         m_FontSubscription = LocalizationManager::OnLocalizeFont.add([self] {
             if (self) self->OnLocalizeFont();
         });

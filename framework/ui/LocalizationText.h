@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/ui/ChildReference.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/UIFont.h"
 
@@ -13,8 +14,12 @@ public:
     std::string_view typeName() const override { return "LocalizationText"; }
 
     std::string KeyString;
-    Handle<UIFont> CustomFont;
+    // A UIFont in this text's own tree (a template names it by child path) or anywhere (set()).
+    ChildReference<UIFont> CustomFont;
     bool IsOpenLocalize = true;
+
+    UIFont* customFont() const { return CustomFont.get(this); }
+    void setCustomFont(UIFont* font) { CustomFont.set(font); }
 
     void OnLocalize();
     void OnLocalizeFont();

@@ -2,6 +2,8 @@
 // entry script, and the calls into scripts with their argument limits and typed results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/lua/LuaRef.h"
 #include "framework/scripting/LuaLooper.h"
 #include "framework/scripting/ScriptUtil.h"
@@ -164,6 +166,12 @@ TEST_F(LuaManagerTest, MissingFunctionsAndScriptErrorsGiveDefaults) {
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find("boom in script"), std::string::npos);
     EXPECT_NE(errors.back().find("stack traceback"), std::string::npos) << errors.back();
+    // The host's errors go through the framework's error log: time of day first, then which function.
+    for (const char* expected : {": Lua function Network.Nothing does not exist", ": Lua error in Boom: "}) {
+        auto it = std::find_if(errors.begin(), errors.end(), [&](const std::string& m) { return m.find(expected) != std::string::npos; });
+        ASSERT_NE(it, errors.end()) << expected;
+        EXPECT_EQ(it->find(expected), 12u) << *it;
+    }
     // The VM goes on.
     EXPECT_EQ(lua().CallFunction<int>("Network.Start", 3), 3);
 }

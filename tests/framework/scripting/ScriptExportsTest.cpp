@@ -2,7 +2,9 @@
 // root script package. A failed assert fails the test with its traceback.
 #include <gtest/gtest.h>
 
+#include "engine/content/ComponentRegistry.h"
 #include "framework/resources/ObjectPoolManager.h"
+#include "framework/ui/UiComponentTypes.h"
 #include "tests/framework/scripting/ScriptingFixture.h"
 
 namespace bv::fw::test {
@@ -12,6 +14,7 @@ class ScriptExportsTest : public ScriptingTest {
 protected:
     void SetUp() override {
         ScriptingTest::SetUp();
+        RegisterFrameworkUiComponents(ComponentRegistry::Default());
         WriteTestScriptsPackage();
         WriteConfigPackage();
         WriteScriptPackage("resourcesdynamic_more.unity3d", {{"more.txt", "preloaded"}});
@@ -21,7 +24,10 @@ protected:
     void WriteConfigPackage() {
         auto bytes = BuildPackage({{"hello.txt", "TextAsset", "hello from a package"},
                                    {"gray.mat", "Material", R"({"shader": "UI/Gray"})"},
-                                   {"Thing.prefab", "ObjectTemplate", R"({"type": "ObjectTemplate", "root": {"name": "Thing"}})"}});
+                                   {"Thing.prefab", "ObjectTemplate", R"({"type": "ObjectTemplate", "root": {"name": "Thing"}})"},
+                                   {"Label.prefab", "ObjectTemplate", R"({"type": "ObjectTemplate", "root": {"name": "Label",
+                                        "components": [{"type": "LocalizationText", "KeyString": "Title", "CustomFont": "F"}],
+                                        "children": [{"name": "F", "components": [{"type": "UIFont", "DefaultFont": "Sans"}]}]}})"}});
         bv::test::WriteFile(m_Dir / "resourcesdynamic_config.unity3d", std::string(bytes.begin(), bytes.end()));
         m_Packages.push_back("resourcesdynamic_config.unity3d");
     }

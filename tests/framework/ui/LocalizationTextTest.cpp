@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/ObjectTemplate.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "framework/ui/UiComponentTypes.h"
 #include "framework/ui/LocalizationManager.h"
 #include "framework/ui/LocalizationText.h"
 #include "tests/support/EngineFixture.h"
@@ -54,7 +57,7 @@ TEST_F(LocalizationTextTest, ShowsItsKeyAndFollowsSwitchesOnlyWhileEnabled) {
 
     auto* text = AddConfigured<LocalizationText>(GameObject::CreateUI("t"), [&](LocalizationText& t) {
         t.KeyString = "Hello";
-        t.CustomFont = Handle<UIFont>(font);
+        t.setCustomFont(font);
     });
     EXPECT_EQ(text->text(), "Hello");
     EXPECT_EQ(text->font(), "Default");
@@ -87,6 +90,54 @@ TEST_F(LocalizationTextTest, SettingTheSameTextStillMarksItForRebuild) {
     EXPECT_GT(text->layoutDirtyCount(), layout);
     Localization::SwitchLanguage("Indonesian");
     EXPECT_EQ(text->text(), "x") << "IsOpenLocalize off: the text is the script's";
+}
+
+// Content names both components: a label with its key and a custom font in a child, copied per
+// instance, following a switch; wrong fields name the problem.
+TEST_F(LocalizationTextTest, TemplatesMakeLocalizedTextsWithTheirFonts) {
+    ComponentRegistry registry;
+    RegisterCoreComponentTypes(registry);
+    RegisterFrameworkUiComponents(registry);
+    const char* json = R"({"type": "ObjectTemplate", "root": {"name": "Label", "rect": {"sizeDelta": [200, 40]},
+        "components": [{"type": "LocalizationText", "KeyString": "Hello", "CustomFont": "Fonts", "fontSize": 24}],
+        "children": [{"name": "Fonts", "components": [{"type": "UIFont", "DefaultFont": "Default",
+                                                        "Fonts": {"Indonesian": "Noto"}}]}]}})";
+    auto tpl = ObjectTemplate::FromJson("Label.prefab", json, registry, nullptr);
+    GameObject* a = tpl->Instantiate();
+    GameObject* b = tpl->Instantiate();
+    for (GameObject* go : {a, b}) {
+        auto* text = go->GetComponent<LocalizationText>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), "Hello");
+        EXPECT_EQ(text->fontSize(), 24);
+        EXPECT_EQ(text->customFont(), go->transform()->Find("Fonts")->gameObject()->GetComponent<UIFont>())
+            << "each copy's font is the one in its own tree";
+    }
+    Localization::SwitchLanguage("Indonesian");
+    EXPECT_EQ(a->GetComponent<LocalizationText>()->text(), "Halo");
+    EXPECT_EQ(b->GetComponent<LocalizationText>()->font(), "Noto");
+
+    struct Bad {
+        const char* components;
+        const char* reason;
+    };
+    const Bad cases[] = {
+        {R"([{"type": "UIFont", "Fonts": {"Klingon": "x"}}])", "unknown language 'Klingon'"},
+        {R"([{"type": "UIFont", "Fonts": ["x"]}])", "expected an object"},
+        {R"([{"type": "UIFont", "Fonts": {"English": 3}}])", "must be a string"},
+        {R"([{"type": "LocalizationText", "KeyString": 3}])", "KeyString"},
+        {R"([{"type": "LocalizationText", "keyString": "x"}])", "keyString"},
+    };
+    for (const Bad& c : cases) {
+        std::string doc = std::string(R"({"type": "ObjectTemplate", "root": {"name": "X", "components": )") +
+                          c.components + "}}";
+        try {
+            ObjectTemplate::FromJson("Bad.prefab", doc, registry, nullptr);
+            ADD_FAILURE() << "accepted: " << c.components;
+        } catch (const TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

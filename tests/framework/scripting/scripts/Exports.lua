@@ -95,6 +95,29 @@ Object.DestroyImmediate(go)
 -- Localization.
 assert(type(Localization.Get("no such key", "fallback")) == "string", "Localization.Get")
 assert(Localization.Exists("no such key") == false, "Localization.Exists")
+Localization.Set("English", "Title,Hello\\nthere\nBye,See you")
+assert(Localization.Get("Title") == "Hello\nthere" and Localization.language == "English", "Localization.Set")
+assert(Localization.mOldDictionary.Bye == "See you", "mOldDictionary")
+local rebooted = false
+Localization.CheatSwitchLanguage("English", function() rebooted = true end)
+assert(rebooted and Time.timeScale == 1, "CheatSwitchLanguage runs the reboot function")
+Localization.CheatSwitchLanguage("English", nil)
+Localization.dictionary = { KEY = { "English", "Indonesian" }, Greeting = { "Hi", "Halo" } }
+assert(Localization.localizationHasBeenSet and Localization.dictionary.Greeting[2] == "Halo", "dictionary")
+fails(function() Localization.dictionary = { Greeting = "Hi" } end, "Localization.dictionary")
+Localization.dictionary = nil
+assert(next(Localization.dictionary) == nil and not Localization.localizationHasBeenSet, "dictionary cleared")
+assert(type(Localization.SystemLanguage) == "string", "SystemLanguage")
+Localization.IsForcedUpdateByBundle = true
+assert(Localization.IsForcedUpdateByBundle, "IsForcedUpdateByBundle")
+Localization.IsForcedUpdateByBundle = false
+local reads = {}
+Localization.loadFunction = function(path) reads[#reads + 1] = path return nil end
+assert(Localization.loadFunction("x") == nil and reads[1] == "x", "loadFunction")
+Localization.loadFunction = nil
+assert(Localization.loadFunction == nil, "loadFunction cleared")
+assert(Localization.LanguageType.Indonesian == 3, "LanguageType")
+assert(LocalizationText ~= nil and UIFont ~= nil and Binding.ClassName(LocalizationText) == nil, "component classes")
 
 -- The host's own calls from scripts.
 Probe = { Add = function(a, b) return a + b end }

@@ -53,3 +53,19 @@ FrameTask.Start(function()
     FrameTask.WaitFor(pool:OnInstantiate("not registered", function() instances[#instances + 1] = "never" end))
     instances[#instances + 1] = "unregistered ends"
 end)
+
+-- Localized texts and fonts from content, as scripts reach them.
+Localization.Set("English", "Title,Hello")
+local label = rm:LoadPrefabSyncLua("ResourcesDynamic/Config/Label.prefab"):Instantiate(nil)
+local text = label:GetComponent("LocalizationText")
+assert(Binding.ClassName(text) == "LocalizationText", "LocalizationText is bound")
+assert(text.KeyString == "Title" and text.text == "Hello" and text.IsOpenLocalize, "LocalizationText fields")
+assert(Binding.ClassName(text.CustomFont) == "UIFont" and text.CustomFont:GetFont() == "Sans", "UIFont")
+assert(text.font == "Sans", "the custom font is used")
+text.text = "changed"
+text:OnLocalize()
+assert(text.text == "Hello", "OnLocalize shows the key's text again")
+text.CustomFont:SetLanguageFont(LanguageType.English, "Serif")
+text:OnLocalizeFont()
+assert(text.font == "Serif", "OnLocalizeFont")
+Object.DestroyImmediate(label)
