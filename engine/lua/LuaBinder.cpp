@@ -84,6 +84,18 @@ int memberError(lua_State* L, const LuaClassInfo* cls, const char* what) {
     return lua_error(L);
 }
 
+// Self of a property access through cls's own __index/__newindex: a userdata made as an
+// instance of exactly cls (its header says so) whose object is alive, as a pointer to the
+// declaring class. Null sends the access the checked way, which also words the errors.
+void* trustedSelf(lua_State* L, const LuaClassInfo* cls, const LuaTypeTag* want) {
+    auto* ud = static_cast<LuaUserdata*>(lua_touserdata(L, 1));
+    if (!ud || lua_objlen(L, 1) < sizeof(LuaUserdata) || ud->tag != cls->tag) return nullptr;
+    if (ud->holder == LuaHolder::Object) return Object::Resolve(ud->ref);
+    void* p = ud->ptr;
+    for (const LuaTypeTag* t = cls->tag; p && t && t != want; t = t->base) p = t->toBase ? t->toBase(p) : p;
+    return p;
+}
+
 // Instance __index: upvalue 1 = class, 2 = slot table.
 int instanceIndex(lua_State* L) {
     const LuaClassInfo* cls = upClass(L);
@@ -92,7 +104,8 @@ int instanceIndex(lua_State* L) {
             if (m->kind == LuaMemberKind::Property) {
                 const LuaMemberInfo* prev = cls->binder->currentProperty;
                 cls->binder->currentProperty = m;
-                int r = m->def->getter(L);
+                void* self = m->def->trustedGetter ? trustedSelf(L, cls, m->def->selfTag) : nullptr;
+                int r = self ? m->def->trustedGetter(L, self) : m->def->getter(L);
                 cls->binder->currentProperty = prev;
                 return r;
             }
@@ -126,7 +139,8 @@ int instanceNewIndex(lua_State* L) {
             }
             const LuaMemberInfo* prev = cls->binder->currentProperty;
             cls->binder->currentProperty = m;
-            int r = m->def->setter(L);
+            void* self = m->def->trustedSetter ? trustedSelf(L, cls, m->def->selfTag) : nullptr;
+            int r = self ? m->def->trustedSetter(L, self) : m->def->setter(L);
             cls->binder->currentProperty = prev;
             return r;
         }

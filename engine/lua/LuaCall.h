@@ -181,16 +181,21 @@ struct LuaBound {
     }
 };
 
-// Property access: G/S are data members, member functions or lambdas over self.
+// A checked self pointer (Object holders give the Object*) as T.
+template <class T>
+T* LuaSelfAs(void* p) {
+    if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(p));
+    else return static_cast<T*>(p);
+}
+
+// Property access: G/S are data members, member functions or lambdas over self. The trusted
+// forms get self from __index/__newindex, which checked it; the plain forms check it themselves
+// (a getter called directly, or a userdata the quick check did not vouch for).
 template <class T, auto G>
-int LuaGetterThunk(lua_State* L) {
+int LuaTrustedGetterThunk(lua_State* L, void* p) {
     int r = -1;
     try {
-        T& self = *[&] {
-            void* p = LuaCheckSelf(L, TagOf<T>());
-            if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(p));
-            else return static_cast<T*>(p);
-        }();
+        T& self = *LuaSelfAs<T>(p);
         if constexpr (std::is_member_object_pointer_v<decltype(G)>)
             LuaPush(L, self.*G);
         else if constexpr (std::is_member_function_pointer_v<decltype(G)>)
@@ -207,6 +212,20 @@ int LuaGetterThunk(lua_State* L) {
     return r;
 }
 
+template <class T, auto G>
+int LuaGetterThunk(lua_State* L) {
+    void* p = nullptr;
+    try {
+        p = LuaCheckSelf(L, TagOf<T>());
+    } catch (const LuaArgError& e) {
+        LuaPushArgError(L, e);
+    } catch (const std::exception& e) {
+        LuaPushCallError(L, e.what());
+    }
+    if (!p) return lua_error(L);
+    return LuaTrustedGetterThunk<T, G>(L, p);
+}
+
 template <class F>
 struct LuaSetterValue;
 template <class C, class V>
@@ -217,14 +236,10 @@ template <class C, class R, class V>
 struct LuaSetterValue<R (C::*)(V) noexcept> { using Type = V; };
 
 template <class T, auto S>
-int LuaSetterThunk(lua_State* L) {
+int LuaTrustedSetterThunk(lua_State* L, void* p) {
     int r = -1;
     try {
-        void* p = LuaCheckSelf(L, TagOf<T>());
-        T& self = [&]() -> T& {
-            if constexpr (std::is_base_of_v<Object, T>) return *static_cast<T*>(static_cast<Object*>(p));
-            else return *static_cast<T*>(p);
-        }();
+        T& self = *LuaSelfAs<T>(p);
         if constexpr (std::is_member_pointer_v<decltype(S)>) {
             using V = typename LuaSetterValue<decltype(S)>::Type;
             decltype(auto) v = LuaCheck<V>(L, 3, 1);
@@ -243,6 +258,20 @@ int LuaSetterThunk(lua_State* L) {
     }
     if (r < 0) return lua_error(L);
     return r;
+}
+
+template <class T, auto S>
+int LuaSetterThunk(lua_State* L) {
+    void* p = nullptr;
+    try {
+        p = LuaCheckSelf(L, TagOf<T>());
+    } catch (const LuaArgError& e) {
+        LuaPushArgError(L, e);
+    } catch (const std::exception& e) {
+        LuaPushCallError(L, e.what());
+    }
+    if (!p) return lua_error(L);
+    return LuaTrustedSetterThunk<T, S>(L, p);
 }
 
 // Static property: G() and S(value).

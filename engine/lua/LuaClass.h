@@ -70,7 +70,12 @@ public:
     LuaClassBuilder& property(const std::string& name) {
         LuaMemberDef& m = member(name, LuaMemberKind::Property);
         m.getter = &LuaGetterThunk<T, G>;
-        if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) m.setter = &LuaSetterThunk<T, S>;
+        m.trustedGetter = &LuaTrustedGetterThunk<T, G>;
+        m.selfTag = TagOf<T>();
+        if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>) {
+            m.setter = &LuaSetterThunk<T, S>;
+            m.trustedSetter = &LuaTrustedSetterThunk<T, S>;
+        }
         m.type = getterType<G>();
         return *this;
     }

@@ -93,7 +93,18 @@ void LuaPushArityError(lua_State* L, int got, int min, int max) {
 }
 
 
+// A userdata made as exactly want's class: its header says so (no metatable lookup needed).
+static LuaUserdata* exactInstance(lua_State* L, int idx, const LuaTypeTag* want) {
+    auto* ud = static_cast<LuaUserdata*>(lua_touserdata(L, idx));
+    if (!ud || lua_objlen(L, idx) < sizeof(LuaUserdata) || ud->tag != want) return nullptr;
+    return ud;
+}
+
 static void* checkClass(lua_State* L, int idx, const LuaTypeTag* want, int argIndex) {
+    if (LuaUserdata* ud = exactInstance(L, idx, want)) {
+        if (ud->holder != LuaHolder::Object) return ud->ptr;
+        if (Object* obj = Object::Resolve(ud->ref)) return obj;
+    }
     const LuaClassInfo* cls = LuaClassOf(L, idx);
     if (!cls || !cls->tag->isA(want)) throw LuaArgError(argIndex, want->name, LuaDescribe(L, idx));
     LuaUserdata* ud = header(L, idx);
@@ -109,30 +120,30 @@ void* LuaCheckSelf(lua_State* L, const LuaTypeTag* want) { return checkClass(L, 
 void* LuaCheckClass(lua_State* L, int idx, const LuaTypeTag* want) { return checkClass(L, idx, want, 0); }
 
 bool LuaIsClass(lua_State* L, int idx, const LuaTypeTag* want) {
+    if (exactInstance(L, idx, want)) return true;
     const LuaClassInfo* cls = LuaClassOf(L, idx);
     return cls && cls->tag->isA(want);
 }
 
 
 void* LuaNewValue(lua_State* L, const LuaTypeTag* tag) {
-    lua_pushlightuserdata(L, LuaMetatableKey(tag, tag->destroy != nullptr));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        throw LuaScriptError("class " + (tag->name.empty() ? std::string("?") : tag->name) + " is not bound in this VM");
-    }
     auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + tag->size)) LuaUserdata();
     ud->holder = LuaHolder::Value;
     ud->tag = tag;
     return ud->storage();
 }
 
-void LuaFinishValue(lua_State* L, const LuaTypeTag*) {
-    // Stack: metatable, userdata. The metatable (and with it any finalizer) comes last, once the
-    // value is constructed.
+void LuaFinishValue(lua_State* L, const LuaTypeTag* tag) {
+    // The metatable (and with it any finalizer) comes last, once the value is constructed.
     LuaUserdata* ud = header(L, -1);
+    lua_pushlightuserdata(L, LuaMetatableKey(tag, tag->destroy != nullptr));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        if (tag->destroy) tag->destroy(ud->storage());
+        throw LuaScriptError("class " + (tag->name.empty() ? std::string("?") : tag->name) + " is not bound in this VM");
+    }
     ud->ptr = ud->storage();
-    lua_insert(L, -2);
     lua_setmetatable(L, -2);
 }
 

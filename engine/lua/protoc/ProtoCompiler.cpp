@@ -16,14 +16,43 @@ namespace gp = google::protobuf;
 
 namespace {
 
+// The parser recurses once per nesting level of braces, brackets, parentheses and angle brackets
+// (and so does the descriptor builder per nested message): deep enough input overflows the C
+// stack. Scanned first, outside strings and comments; the limit is pb's.
+std::string NestingError(const std::string& text) {
+    int depth = 0, line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            --i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') ++line;
+            ++i;
+        } else if (c == '"' || c == '\'') {
+            for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '{' || c == '[' || c == '(' || c == '<') {
+            if (++depth > ProtoCompiler::kMaxNesting)
+                return "nesting deeper than " + std::to_string(ProtoCompiler::kMaxNesting) + " levels at line " +
+                       std::to_string(line);
+        } else if (c == '}' || c == ']' || c == ')' || c == '>') {
+            if (depth > 0) --depth;
+        }
+    }
+    return {};
+}
+
 class SearchTree : public gp::compiler::SourceTree {
 public:
     SearchTree(const std::map<std::string, std::string>& sources, const std::vector<std::string>& paths)
         : m_Sources(sources), m_Paths(paths) {}
 
     gp::io::ZeroCopyInputStream* Open(const std::string& filename) override {
-        if (auto it = m_Sources.find(filename); it != m_Sources.end())
-            return new gp::io::ArrayInputStream(it->second.data(), (int)it->second.size());
+        if (auto it = m_Sources.find(filename); it != m_Sources.end()) return checked(it->second);
         for (const std::string& dir : m_Paths) {
             std::string path = dir.empty() ? filename : dir + "/" + filename;
             std::ifstream in(path, std::ios::binary);
@@ -32,7 +61,7 @@ public:
             ss << in.rdbuf();
             std::string& kept = m_Read[filename];
             kept = ss.str();
-            return new gp::io::ArrayInputStream(kept.data(), (int)kept.size());
+            return checked(kept);
         }
         m_LastError = "File not found.";
         return nullptr;
@@ -40,6 +69,12 @@ public:
     std::string GetLastErrorMessage() override { return m_LastError; }
 
 private:
+    gp::io::ZeroCopyInputStream* checked(const std::string& text) {
+        m_LastError = NestingError(text);
+        if (!m_LastError.empty()) return nullptr;
+        return new gp::io::ArrayInputStream(text.data(), (int)text.size());
+    }
+
     const std::map<std::string, std::string>& m_Sources;
     const std::vector<std::string>& m_Paths;
     std::map<std::string, std::string> m_Read;

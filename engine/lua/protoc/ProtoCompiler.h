@@ -10,6 +10,10 @@ namespace bv::protoc {
 
 class ProtoCompiler {
 public:
+    // Text nested deeper than this (braces, brackets, parentheses, angle brackets) is refused
+    // before the parser sees it.
+    static constexpr int kMaxNesting = 100;
+
     struct Result {
         bool ok = false;
         std::string set;        // FileDescriptorSet bytes

@@ -68,5 +68,39 @@ TEST_F(ProtocModuleTest, ImportsAndErrors) {
     )");
 }
 
+// Deep nesting is refused before the parser recurses into it (20,000 levels overflowed the C
+// stack): in given text and in files on the paths; braces inside strings and comments do not count.
+TEST_F(ProtocModuleTest, DeepNestingIsRefusedBeforeParsing) {
+    TempDir dir("bv-protoc-deep");
+    std::string deep = "syntax = \"proto2\";\n";
+    for (int i = 0; i < 20000; ++i) deep += "message M" + std::to_string(i) + " { ";
+    for (int i = 0; i < 20000; ++i) deep += "}";
+    WriteFile(dir / "deep.proto", deep);
+    SetString("DEEP", deep);
+    SetString("DIR", dir.str());
+    Ok(R"(
+        local p = protoc.new()
+        local function refused(text, name)
+            local ok, err = pcall(p.compile, p, text, name)
+            assert(not ok, "accepted " .. name)
+            return tostring(err)
+        end
+        local err = refused(DEEP, 'deep.proto')
+        assert(err:find('nesting deeper than 100 levels at line 2', 1, true), err)
+        err = refused('syntax = "proto3"; message A { option (x) = ' .. string.rep('{ a ', 5000) .. string.rep('}', 5000) .. '; }', 'opt.proto')
+        assert(err:find('nesting deeper than 100 levels', 1, true), err)
+        p:addpath(DIR)
+        err = refused(nil, 'deep.proto')
+        assert(err:find('nesting deeper than 100 levels', 1, true), err)
+        err = refused('syntax = "proto3"; import "deep.proto"; message B { int32 x = 1; }', 'imports.proto')
+        assert(err:find('nesting deeper than 100 levels', 1, true), err)
+        -- shallow text is fine; braces in strings and comments are text
+        local ok = 'syntax = "proto2"; ' .. string.rep('message N { ', 30) .. string.rep('}', 30) ..
+            ' // {{{{ ' .. string.rep('{', 200) .. '\n /* ' .. string.rep('{', 200) .. ' */' ..
+            ' message S { optional string s = 1 [default = "' .. string.rep('{', 200) .. '"]; }'
+        assert(p:compile(ok, 'ok.proto'))
+    )");
+}
+
 }  // namespace
 }  // namespace bv::test
