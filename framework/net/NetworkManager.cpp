@@ -16,6 +16,8 @@ namespace bv::fw {
 std::recursive_mutex NetworkManager::m_lockObject;
 std::deque<NetEvent> NetworkManager::mEvents;
 std::condition_variable_any NetworkManager::m_EventQueued;
+std::atomic<size_t> NetworkManager::m_Pending{0};
+std::atomic<int> NetworkManager::m_Waiters{0};
 
 NetworkManager::NetworkManager() : Manager(kUpdate) {}
 
@@ -28,6 +30,7 @@ void NetworkManager::OnManagerDestroy() {
         // Events of the connections just removed have no one left to reach.
         std::lock_guard lock(m_lockObject);
         mEvents.clear();
+        m_Pending = 0;
     }
     Log::Info("~NetworkManager was destroy");
 }
@@ -78,25 +81,29 @@ void NetworkManager::AddEvent(int netId, int eventId, int rpc, std::string data)
     {
         std::lock_guard lock(m_lockObject);
         mEvents.push_back(NetEvent{netId, eventId, rpc, std::move(data)});
+        m_Pending = mEvents.size();
     }
-    m_EventQueued.notify_all();
+    if (m_Waiters.load() > 0) m_EventQueued.notify_all();
 }
 
 void NetworkManager::AddEvents(std::vector<NetEvent>&& events) {
     {
         std::lock_guard lock(m_lockObject);
         for (auto& e : events) mEvents.push_back(std::move(e));
+        m_Pending = mEvents.size();
     }
-    m_EventQueued.notify_all();
+    if (m_Waiters.load() > 0) m_EventQueued.notify_all();
 }
 
-size_t NetworkManager::PendingEvents() {
-    std::lock_guard lock(m_lockObject);
-    return mEvents.size();
-}
+size_t NetworkManager::PendingEvents() { return m_Pending.load(std::memory_order_acquire); }
 
 bool NetworkManager::WaitForEvents(int timeoutMs) {
     std::unique_lock lock(m_lockObject);
+    // Counted under the lock, so a producer that queues after this sees the waiter.
+    ++m_Waiters;
+    struct Leave {
+        ~Leave() { --m_Waiters; }
+    } leave;
     return m_EventQueued.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return !mEvents.empty(); });
 }
 
@@ -107,6 +114,7 @@ size_t NetworkManager::DispatchEvents(const std::function<void(const NetEvent&)>
     while (!mEvents.empty()) {
         NetEvent e = std::move(mEvents.front());
         mEvents.pop_front();
+        m_Pending = mEvents.size();
         ++handled;
         handler(e);
     }
@@ -114,13 +122,17 @@ size_t NetworkManager::DispatchEvents(const std::function<void(const NetEvent&)>
 }
 
 void NetworkManager::CallScript(const NetEvent& e) {
+    // Util.CallMethod("Network", ...) with the dotted names spelled out: no name is built per event,
+    // and the payload is pushed from the event without a copy.
+    LuaManager* lua = App::luaManager();
+    if (!lua) return;
     switch (e.eventId) {
-        case NetEventId::Connect: ScriptUtil::CallMethod("Network", "OnConnect", e.netId); break;
-        case NetEventId::Exception: ScriptUtil::CallMethod("Network", "OnException", e.netId); break;
-        case NetEventId::Disconnect: ScriptUtil::CallMethod("Network", "OnDisconnect", e.netId); break;
-        case NetEventId::ConnectError: ScriptUtil::CallMethod("Network", "OnConnectError", e.netId); break;
+        case NetEventId::Connect: lua->CallFunction("Network.OnConnect", e.netId); break;
+        case NetEventId::Exception: lua->CallFunction("Network.OnException", e.netId); break;
+        case NetEventId::Disconnect: lua->CallFunction("Network.OnDisconnect", e.netId); break;
+        case NetEventId::ConnectError: lua->CallFunction("Network.OnConnectError", e.netId); break;
         case NetEventId::Message:
-            ScriptUtil::CallMethod("Network", "OnMessageDispatch", e.netId, e.rpc, LuaBytes{e.bytes});
+            lua->CallFunction("Network.OnMessageDispatch", e.netId, e.rpc, std::string_view(e.bytes));
             break;
         default: break;
     }

@@ -4,6 +4,7 @@
 // once per frame the main thread drains the queue into the Network script table while holding the
 // queue's lock, so producers wait out the batch. The lock is recursive: handlers may send, close
 // or add events while the drain holds it.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -79,6 +80,9 @@ private:
     static std::recursive_mutex m_lockObject;
     static std::deque<NetEvent> mEvents;
     static std::condition_variable_any m_EventQueued;
+    // The queue's length, readable without the lock (a frame with nothing queued takes no lock).
+    static std::atomic<size_t> m_Pending;
+    static std::atomic<int> m_Waiters;  // threads in WaitForEvents: producers notify only then
 };
 
 }  // namespace bv::fw

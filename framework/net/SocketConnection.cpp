@@ -3,6 +3,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include "engine/core/Log.h"
 #include "framework/core/AppConst.h"
 #include "framework/net/NetEvent.h"
@@ -48,6 +50,10 @@ void SocketConnection::onConnect(const asio::error_code& ec) {
         return;
     }
     tune(m_Socket);
+    {
+        std::lock_guard lock(m_WriteMutex);
+        m_Fd = m_Socket.native_handle();
+    }
     m_Connected.store(true, std::memory_order_release);
     m_Link->OnConnected(this);
     beginRead();
@@ -103,29 +109,49 @@ bool SocketConnection::onReceive(const uint8_t* bytes, size_t length) {
 }
 
 void SocketConnection::QueueWrite(std::string bytes) {
-    asio::post(m_Io, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
-        if (self->closed()) return;
-        self->m_Writes.push_back(std::move(bytes));
-        if (self->m_Writing == 0) self->writeNext();
-    });
+    std::lock_guard lock(m_WriteMutex);
+    if (m_Fd < 0 || closed()) return;
+    if (!m_IoWriting) {
+        // Nothing queued: straight to the socket. Only what the socket does not take at once
+        // waits for the I/O thread.
+        ssize_t n = ::send(m_Fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n == static_cast<ssize_t>(bytes.size())) return;
+        // Errors other than a full socket come back from the asynchronous write of the rest.
+        if (n > 0) bytes.erase(0, static_cast<size_t>(n));
+    }
+    m_Writes.push_back(std::move(bytes));
+    if (!m_IoWriting) {
+        m_IoWriting = true;
+        asio::post(m_Io, [self = shared_from_this()] { self->writeNext(); });
+    }
 }
 
 void SocketConnection::writeNext() {
+    {
+        std::lock_guard lock(m_WriteMutex);
+        if (m_Writes.empty() || closed()) {
+            m_Writes.clear();
+            m_IoWriting = false;
+            return;
+        }
+        m_InFlight.swap(m_Writes);
+    }
     // Everything queued so far goes out in one gathered write.
     m_WriteBuffers.clear();
-    for (const auto& w : m_Writes) m_WriteBuffers.push_back(asio::buffer(w));
-    m_Writing = m_Writes.size();
+    for (const auto& w : m_InFlight) m_WriteBuffers.push_back(asio::buffer(w));
     asio::async_write(m_Socket, m_WriteBuffers, [self = shared_from_this()](const asio::error_code& ec, size_t) {
-        size_t done = self->m_Writing;
-        self->m_Writing = 0;
+        self->m_InFlight.clear();
         if (ec) {
-            self->m_Writes.clear();
+            {
+                std::lock_guard lock(self->m_WriteMutex);
+                self->m_Writes.clear();
+                self->m_IoWriting = false;
+            }
             if (ec != asio::error::operation_aborted && !self->closed())
                 Log::Error("OnWrite " + std::to_string(self->m_NetId) + "--->>>" + ec.message());
             return;
         }
-        self->m_Writes.erase(self->m_Writes.begin(), self->m_Writes.begin() + static_cast<std::ptrdiff_t>(done));
-        if (!self->m_Writes.empty()) self->writeNext();
+        self->writeNext();
     });
 }
 
@@ -139,6 +165,9 @@ void SocketConnection::closeSocket() {
     m_Connected.store(false, std::memory_order_release);
     m_Closed.store(true, std::memory_order_release);
     asio::error_code ignored;
+    // No sender may use the descriptor once it is closed (or reused by another socket).
+    std::lock_guard lock(m_WriteMutex);
+    m_Fd = -1;
     if (m_Socket.is_open()) {
         m_Socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         m_Socket.close(ignored);

@@ -1,8 +1,9 @@
 #pragma once
-// One TCP connection of a SocketClient: the socket, its receive buffer and streams. Socket calls
-// and the receive side run only on the I/O thread; senders on other threads share the deflate
-// stream under sendMutex and hand the composed frames over. Writes go out one at a time, in
-// order, so frames from two sends never interleave.
+// One TCP connection of a SocketClient: the socket, its receive buffer and streams. The receive
+// side and every asio call run only on the I/O thread; senders on other threads share the deflate
+// stream under sendMutex. A frame goes straight to the socket when nothing is waiting to be
+// written (saving the I/O thread a wake-up per message); otherwise it joins the write queue, which
+// the I/O thread sends in order, so frames from two sends never interleave.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -63,9 +64,13 @@ private:
     wire::Inflater m_Inflater;
     std::string m_Inflated;
 
-    std::deque<std::string> m_Writes;  // I/O thread
+    // Guards the queue, the I/O thread's write flag and the descriptor against a close meanwhile.
+    std::mutex m_WriteMutex;
+    std::deque<std::string> m_Writes;
+    bool m_IoWriting = false;  // the I/O thread owns the writing until the queue is empty
+    int m_Fd = -1;             // open and connected, else -1
+    std::deque<std::string> m_InFlight;  // I/O thread
     std::vector<asio::const_buffer> m_WriteBuffers;
-    size_t m_Writing = 0;  // frames of m_Writes in the write under way
 };
 
 }  // namespace bv::fw

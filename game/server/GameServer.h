@@ -21,7 +21,8 @@ struct ServerOptions {
     int port = 0;
     std::string logPath;
     std::chrono::milliseconds push{3000};
-    bool faults = false;  // obey FAULT requests
+    bool faults = false;       // obey FAULT requests
+    bool logMessages = false;  // a log line per message received, not only per session event
 };
 
 class GameServer {

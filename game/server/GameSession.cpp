@@ -71,8 +71,9 @@ void GameSession::beginRead() {
 }
 
 void GameSession::onFrame(uint16_t rpc, const std::string& payload) {
-    if (m_Server.options().logPath.size()) m_Server.Log("session " + std::to_string(m_Id) + " rpc " + std::to_string(rpc) +
-                                                        " (" + std::to_string(payload.size()) + " bytes)");
+    if (m_Server.options().logMessages)
+        m_Server.Log("session " + std::to_string(m_Id) + " rpc " + std::to_string(rpc) + " (" + std::to_string(payload.size()) +
+                     " bytes)");
     if (rpc == RPC_LOGIN) return onLogin(payload);
     if (rpc == RPC_FAULT && m_Server.options().faults) return onFault(payload);
     if (!m_LoggedIn) return sendError(rpc, "log in first");

@@ -1,4 +1,4 @@
-// game_server [--host 127.0.0.1] [--port N] [--log FILE] [--push-millis N] [--faults]
+// game_server [--host 127.0.0.1] [--port N] [--log FILE] [--log-messages] [--push-millis N] [--faults]
 // Prints the bound port on its own line once it listens (--port 0 picks a free one); SIGTERM or
 // SIGINT stops it.
 #include <cstdio>
@@ -11,7 +11,7 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "game_server: %s\nusage: game_server [--host ADDR] [--port N] [--log FILE] [--push-millis N] [--faults]\n",
+    std::fprintf(stderr, "game_server: %s\nusage: game_server [--host ADDR] [--port N] [--log FILE] [--log-messages] [--push-millis N] [--faults]\n",
                  why);
     return 2;
 }
@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         long v = 0;
         if (arg == "--faults") {
             options.faults = true;
+        } else if (arg == "--log-messages") {
+            options.logMessages = true;
         } else if (arg == "--host" && hasValue) {
             options.host = argv[++i];
         } else if (arg == "--port" && hasValue) {

@@ -1,0 +1,264 @@
+// The game connection against the sample server on loopback, each beside a plain blocking socket
+// doing the same exchange of the same frames in the same run:
+//   RoundTrip1KiB  one 1 KiB echo at a time: ours compresses, frames and sends, the I/O thread
+//                  reads and inflates the reply onto the event queue, where the main thread waits;
+//                  plain writes the ready frame and reads the reply frame.
+//   Batch1000      1,000 echoes sent in one go (one frame's worth), then all replies.
+//   Drain/N        the per-frame drain of N queued 1 KiB messages into Network.OnMessageDispatch,
+//                  beside the same calls made with the plain Lua C API.
+// Run with --benchmark_repetitions=N: the summary divides the medians.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "framework/core/App.h"
+#include "framework/net/NetworkManager.h"
+#include "framework/net/SocketClient.h"
+#include "framework/scripting/LuaManager.h"
+#include "game.pb.h"
+#include "tests/framework/net/GameServerProcess.h"
+#include "tests/framework/net/RawFraming.h"
+
+namespace bv::bench {
+
+namespace {
+
+using fw::NetEvent;
+using fw::NetworkManager;
+namespace raw = fw::test::raw;
+
+constexpr size_t kMessageBytes = 1024;
+constexpr int kBatch = 1000;
+
+// A 1 KiB message of a game's kind: compressible, not trivially.
+std::string Message() {
+    std::string data(kMessageBytes - 8, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>("0123456789abcdefghij"[(i * 7 + i / 13) % 20]);
+    game::Echo echo;
+    echo.set_seq(1);
+    echo.set_data(data);
+    return echo.SerializeAsString();
+}
+
+std::string LoginBytes() {
+    game::LoginRequest r;
+    r.set_account("bench");
+    return r.SerializeAsString();
+}
+
+fw::test::GameServerProcess& Server() {
+    // No pushes during the measurement.
+    static fw::test::GameServerProcess server({.faults = false, .pushMillis = 3600000});
+    return server;
+}
+
+raw::Socket& PlainClient() {
+    static raw::Socket socket = [] {
+        raw::Socket s = raw::Socket::Connect(Server().port());
+        s.Send(raw::Frame(game::RPC_LOGIN, LoginBytes()));
+        s.ReceiveMessage(game::RPC_LOGIN_REPLY);
+        return s;
+    }();
+    return socket;
+}
+
+// Sleeps on the event queue until `replies` echo replies arrived. (Polling it instead, as a busy
+// frame loop does, measured slower here: the spinning thread takes the core the I/O thread and
+// the server want.)
+void AwaitReplies(int replies) {
+    int got = 0;
+    while (got < replies) {
+        if (NetworkManager::PendingEvents() == 0) NetworkManager::WaitForEvents(1000);
+        NetworkManager::DispatchEvents([&](const NetEvent& e) { got += e.rpc == game::RPC_ECHO_REPLY; });
+    }
+}
+
+std::shared_ptr<fw::SocketClient> OurClient() {
+    static std::shared_ptr<fw::SocketClient> client = [] {
+        auto c = std::make_shared<fw::SocketClient>(1);
+        c->ConnectServer("127.0.0.1", Server().port());
+        while (!c->IsConnected()) NetworkManager::WaitForEvents(100);
+        c->WriteData(game::RPC_LOGIN, LoginBytes());
+        int got = 0;
+        while (!got) {
+            NetworkManager::WaitForEvents(100);
+            NetworkManager::DispatchEvents([&](const NetEvent& e) { got += e.rpc == game::RPC_LOGIN_REPLY; });
+        }
+        return c;
+    }();
+    return client;
+}
+
+void Rate(benchmark::State& st, const char* name, double perIteration) {
+    st.counters[name] = benchmark::Counter(double(st.iterations()) * perIteration, benchmark::Counter::kIsRate);
+}
+
+void Plain_RoundTrip1KiB(benchmark::State& st) {
+    raw::Socket& s = PlainClient();
+    const std::string frame = raw::Frame(game::RPC_ECHO, Message());
+    for (auto _ : st) {
+        s.Send(frame);
+        auto reply = s.ReceiveFrame();
+        benchmark::DoNotOptimize(reply);
+    }
+    Rate(st, "round_trips/s", 1);
+}
+
+void Ours_RoundTrip1KiB(benchmark::State& st) {
+    auto client = OurClient();
+    const std::string message = Message();
+    for (auto _ : st) {
+        client->WriteData(game::RPC_ECHO, message);
+        AwaitReplies(1);
+    }
+    Rate(st, "round_trips/s", 1);
+}
+
+void Plain_Batch1000(benchmark::State& st) {
+    raw::Socket& s = PlainClient();
+    std::string frames;
+    for (int i = 0; i < kBatch; ++i) frames += raw::Frame(game::RPC_ECHO, Message());
+    for (auto _ : st) {
+        s.Send(frames);
+        for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(s.ReceiveFrame());
+    }
+    Rate(st, "messages/s", kBatch);
+}
+
+void Ours_Batch1000(benchmark::State& st) {
+    auto client = OurClient();
+    const std::string message = Message();
+    for (auto _ : st) {
+        for (int i = 0; i < kBatch; ++i) client->WriteData(game::RPC_ECHO, message);
+        AwaitReplies(kBatch);
+    }
+    Rate(st, "messages/s", kBatch);
+}
+
+// The Lua host with a Network table that reads what it is given.
+struct ScriptFixture {
+    std::unique_ptr<Engine> engine;
+    lua_State* L = nullptr;
+    int tracebackRef = LUA_NOREF;
+
+    ScriptFixture() {
+        Log::SetConsoleEnabled(false);
+        engine = std::make_unique<Engine>();
+        GameObject::Create("Global");
+        fw::App::Instance().AddManager<fw::LuaManager>("LuaManager");
+        auto* lua = fw::App::luaManager();
+        L = lua->lua()->L();
+        lua->lua()->doString(R"lua(
+            Network = { bytes = 0 }
+            function Network.OnMessageDispatch(netId, rpc, payload) Network.bytes = Network.bytes + #payload end
+        )lua", "=bench");
+        lua_pushcfunction(L, &LuaTraceback);
+        tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+};
+
+ScriptFixture& Scripts() {
+    static ScriptFixture f;
+    return f;
+}
+
+void Ours_Drain(benchmark::State& st) {
+    Scripts();
+    const std::string message = Message();
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::vector<NetEvent> events(static_cast<size_t>(n), NetEvent{1, fw::NetEventId::Message, game::RPC_ECHO_REPLY, message});
+        NetworkManager::AddEvents(std::move(events));
+        st.ResumeTiming();
+        NetworkManager::DispatchEvents(&NetworkManager::CallScript);
+    }
+    Rate(st, "events/s", n);
+}
+
+void Plain_Drain(benchmark::State& st) {
+    ScriptFixture& f = Scripts();
+    lua_State* L = f.L;
+    const std::string message = Message();
+    const int n = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::vector<NetEvent> events(static_cast<size_t>(n), NetEvent{1, fw::NetEventId::Message, game::RPC_ECHO_REPLY, message});
+        st.ResumeTiming();
+        for (const NetEvent& e : events) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, f.tracebackRef);
+            int handler = lua_gettop(L);
+            lua_getglobal(L, "Network");
+            lua_getfield(L, -1, "OnMessageDispatch");
+            lua_remove(L, -2);
+            lua_pushinteger(L, e.netId);
+            lua_pushinteger(L, e.rpc);
+            lua_pushlstring(L, e.bytes.data(), e.bytes.size());
+            if (lua_pcall(L, 3, 0, handler) != 0) lua_pop(L, 1);
+            lua_pop(L, 1);
+        }
+    }
+    Rate(st, "events/s", n);
+}
+
+BENCHMARK(Plain_RoundTrip1KiB)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Ours_RoundTrip1KiB)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Plain_Batch1000)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Ours_Batch1000)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Plain_Drain)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();
+BENCHMARK(Ours_Drain)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();
+
+// Console output, then ours / plain of each pair from the medians (or the single runs).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            bool single = r.aggregate_name.empty();
+            if (!single && r.aggregate_name != "median") continue;
+            if (single && m_Median.count(r.benchmark_name())) continue;
+            for (const auto& [counter, value] : r.counters) {
+                std::string key = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+                if (!single) m_Median.insert(r.benchmark_name());
+                m_Values[key] = {counter, value.value};
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-22s %16s %16s %8s\n", "operation", "ours", "plain", "ratio");
+        for (const auto& [name, ours] : m_Values) {
+            if (name.rfind("Ours_", 0) != 0) continue;
+            auto plain = m_Values.find("Plain_" + name.substr(5));
+            if (plain == m_Values.end()) continue;
+            std::printf("%-22s %12.0f %-3s %12.0f %-3s %8.2f\n", name.substr(5).c_str(), ours.second, "", plain->second.second, "",
+                        ours.second / plain->second.second);
+        }
+        std::printf("(%s; ratio = ours / plain, higher is better)\n", m_Values.empty() ? "" : "rates per second");
+    }
+
+private:
+    std::map<std::string, std::pair<std::string, double>> m_Values;
+    std::set<std::string> m_Median;
+};
+
+}  // namespace
+
+}  // namespace bv::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bv::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
