@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <stdexcept>
 
@@ -28,6 +29,7 @@
 #include "framework/core/boot/BootComponentTypes.h"
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
+#include "framework/net/NetworkManager.h"
 #include "framework/resources/CipherKeys.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/scripting/LuaManager.h"
@@ -343,6 +345,21 @@ nlohmann::json BootRunner::Summary() const {
     return s;
 }
 
+// --play-seconds: the running game for that long on the wall clock (its server messages arrive in
+// real time), sleeping between frames until the network has something.
+void BootRunner::PlayAfterStart() {
+    if (m_Options.playSeconds <= 0) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_Options.playSeconds);
+    while (!m_Engine.quitRequested() && std::chrono::steady_clock::now() < end) {
+        m_Engine.step();
+        if (m_Options.realtime) continue;
+        if (WebRequest::ActiveCount() > 0)
+            WebRequest::WaitForActivity(kNetworkWaitMs);
+        else
+            fw::NetworkManager::WaitForEvents(kNetworkWaitMs);
+    }
+}
+
 int BootRunner::Run() {
     if (!Setup() || !LoadStartScene()) return kCannotStart;
     m_Timeline.Info("app", m_Options.appPackage);
@@ -362,6 +379,7 @@ int BootRunner::Run() {
         const double until = m_Engine.time().unscaledTime + kAudioTailSeconds;
         if (audio && audio->backend() == AudioBackend::Loopback && !audio->options().wavPath.empty())
             while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until) m_Engine.step();
+        PlayAfterStart();
     }
     nlohmann::json summary = Summary();
     int code = 0;

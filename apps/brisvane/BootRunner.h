@@ -59,6 +59,7 @@ private:
     void OnState(int state);
     bool LimitReached() const;
     void PauseIfAsked(bool scriptsRunning);
+    void PlayAfterStart();
     nlohmann::json Summary() const;
     std::optional<std::string> ShippedResource(const std::string& name);
 

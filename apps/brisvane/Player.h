@@ -39,6 +39,7 @@ struct PlayerOptions {
     std::string deviceLanguage;   // the emulated device's language name; empty = English
     std::vector<int> pauseAt;     // pause and resume before frame N; -1 = once the scripts started
     std::string audio;            // "device", "none" or a WAV file to mix into; empty = device with --realtime, else none
+    double playSeconds = 0;       // after Network.Start, the game runs on this many wall-clock seconds
     DisplayOptions display;       // drawing, --window and screenshots
 };
 

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUsage =
     "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]\n"
     "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...\n"
-    "      [--audio device|none|FILE.wav]\n"
+    "      [--audio device|none|FILE.wav] [--play-seconds S]\n"
     "      [--window] [--no-draw] [--screenshot FRAME:FILE.png]... [--screenshot-every N DIR]";
 
 bool ParseInt(const std::string& text, int& out) {
@@ -89,6 +89,8 @@ int runPlayer(const std::vector<std::string>& args) {
                 (options.audio != "device" && options.audio != "none" &&
                  (options.audio.size() < 5 || options.audio.substr(options.audio.size() - 4) != ".wav")))
                 return Usage("--audio needs device, none or a .wav file");
+        } else if (a == "--play-seconds") {
+            if (!value(v) || !ParseSeconds(v, options.playSeconds)) return Usage("--play-seconds needs a positive number");
         } else if (a == "--log") {
             if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
         } else if (int taken = PlayerDisplay::ParseOption(args, i, options.display, &v); taken != 0) {

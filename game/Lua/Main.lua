@@ -31,6 +31,10 @@ function Network.OnMessageDispatch(netId, rpc, payload)
     log("Network.OnMessageDispatch(%s, %s, %d bytes)", tostring(netId), tostring(rpc), size)
 end
 
+-- The game server connection (Game/Net/GameClient): connects after Network.Start when the content
+-- names a server, logs in with pb and logs what arrives.
+require("Game/Net/GameClient").Install(Network, ContentInfo.gameServer, log)
+
 -- The language the sample switches to on its first run; later runs keep the stored choice.
 local SWITCH_TO = "Indonesian"
 
