@@ -15,6 +15,7 @@
 #include "framework/effects/EffectPack.h"
 #include "engine/content/Material.h"
 #include "engine/content/ObjectTemplateNode.h"
+#include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
 #include "engine/content/AssetBundleService.h"
 #include "framework/core/Util.h"
@@ -246,6 +247,11 @@ void GameTree::scanAssets(const fs::path& gameDir) {
         } else if (ext == ".spriteatlas") {
             asset.type = "SpriteAtlas";
             asset.bytes = BuildSpriteAtlas(asset.bytes, file, gameDir);
+        } else if (ext == ".ttf" || ext == ".otf") {
+            std::string error;
+            if (!Font::FromMemory(fileName, asset.bytes, &error))
+                throw ToolError(file.string() + ": not a usable font: " + error);
+            asset.type = "Font";
         } else if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") {
             try {
                 AudioClip::FromBytes(fileName, asset.bytes);

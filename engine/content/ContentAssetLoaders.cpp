@@ -7,6 +7,7 @@
 #include "engine/content/JsonAsset.h"
 #include "engine/content/Material.h"
 #include "engine/content/Shader.h"
+#include "engine/render/Font.h"
 #include "engine/content/TextAsset.h"
 
 namespace bv {
@@ -31,7 +32,12 @@ std::shared_ptr<Object> LoadJsonAsset(const std::string& name, std::vector<uint8
 std::shared_ptr<Object> LoadShader(const std::string& name, std::vector<uint8_t> bytes) {
     nlohmann::json j = ParseJson(bytes);
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) throw std::runtime_error("shader without a name");
-    return std::make_shared<Shader>(j["name"].get<std::string>());
+    std::string source;
+    if (j.contains("source")) {
+        if (!j["source"].is_string()) throw std::runtime_error("shader source must be a string");
+        source = j["source"].get<std::string>();
+    }
+    return std::make_shared<Shader>(j["name"].get<std::string>(), std::move(source));
 }
 
 }  // namespace
@@ -44,6 +50,16 @@ void RegisterContentAssetLoaders(AssetLoaderRegistry& r) {
         return Material::FromJson(name, AsText(bytes));
     });
     r.Register("Shader", LoadShader);
+    r.Register("Font", [](const std::string& name, std::vector<uint8_t> bytes) -> std::shared_ptr<Object> {
+        // Findable by the file's name without extension ("Title.ttf" -> "Title") and by family.
+        std::string stem = name.substr(0, name.rfind('.'));
+        std::string error;
+        auto font = Font::FromMemory(stem, std::move(bytes), &error);
+        if (!font) throw std::runtime_error("not a usable font: " + error);
+        Font::Register(font);
+        Font::RegisterAs(font->familyName(), font);
+        return font;
+    });
     r.Register("EffectPack", LoadJsonAsset<EffectPackAsset>);
     r.Register("TweenPack", LoadJsonAsset<TweenPackAsset>);
     r.Register("AudioClip", [](const std::string& name, std::vector<uint8_t> bytes) -> std::shared_ptr<Object> {

@@ -129,6 +129,10 @@ void Font::Register(std::shared_ptr<Font> font) {
     if (font) Registered()[font->name()] = std::move(font);
 }
 
+void Font::RegisterAs(const std::string& name, std::shared_ptr<Font> font) {
+    if (font && !name.empty()) Registered()[name] = std::move(font);
+}
+
 void Font::Unregister(std::string_view name) {
     auto& fonts = Registered();
     if (auto it = fonts.find(name); it != fonts.end()) fonts.erase(it);

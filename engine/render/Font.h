@@ -48,6 +48,8 @@ public:
     // Makes a font findable by its name; "<name> Bold" is taken as its bold face.
     static void Register(std::shared_ptr<Font> font);
     static void Unregister(std::string_view name);
+    // Makes a font findable under another name (its family, say) as well.
+    static void RegisterAs(const std::string& name, std::shared_ptr<Font> font);
     // Fonts asked for characters the chosen font does not have, in order.
     static const std::vector<std::shared_ptr<Font>>& Fallbacks();
 

@@ -1,36 +1,16 @@
 #include "engine/render/gles/ShaderLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ShaderSources.h"
 
 namespace bv {
 
-namespace {
-
-struct Source {
-    std::string text;
-    uint64_t version = 0;
-};
-
-std::map<std::string, Source>& Registered() {
-    static std::map<std::string, Source> sources;
-    return sources;
-}
-
-uint64_t& SourceCounter() {
-    static uint64_t counter = 0;
-    return counter;
-}
-
-}  // namespace
-
 void ShaderLibrary::RegisterSource(const std::string& name, std::string source) {
-    auto& s = Registered()[name];
-    s.text = std::move(source);
-    s.version = ++SourceCounter();
+    ShaderSources::Register(name, std::move(source));
 }
 
 bool ShaderLibrary::HasSource(const std::string& name) {
-    return Registered().count(name) || BuiltinSource(name) != nullptr;
+    return ShaderSources::Find(name) || BuiltinSource(name) != nullptr;
 }
 
 ShaderLibrary& ShaderLibrary::instance() {
@@ -49,13 +29,13 @@ const char* ShaderLibrary::DefaultName(DefaultShader kind) {
 
 ShaderProgram* ShaderLibrary::Find(const std::string& name) {
     // Called for every graphic every frame: the common case is one map lookup, no source copies.
-    auto reg = Registered().find(name);
-    const uint64_t version = reg != Registered().end() ? reg->second.version : 0;
+    const ShaderSources::Entry* reg = ShaderSources::Find(name);
+    const uint64_t version = reg ? reg->version : 0;
     auto known = m_Programs.find(name);
     if (known != m_Programs.end() && known->second.sourceVersion == version &&
         (known->second.program || known->second.failed))
         return known->second.program.get();
-    const char* text = reg != Registered().end() ? reg->second.text.c_str() : BuiltinSource(name);
+    const char* text = reg ? reg->text.c_str() : BuiltinSource(name);
     if (!text) return nullptr;
     Entry& e = m_Programs[name];
     e.sourceVersion = version;
