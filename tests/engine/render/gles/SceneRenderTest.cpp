@@ -81,6 +81,37 @@ TEST_F(SceneRender, CamerasDrawSpritesAndMeshesInDepthOrderIntoTheirViewports) {
     EXPECT_TRUE(MatchesGolden(*frame, "scene_cameras"));
 }
 
+TEST_F(SceneRender, ACameraCanvasDrawsAfterItsCamerasSceneAndAWorldCanvasInTheScene) {
+    auto* camGo = GameObject::Create("cam");
+    camGo->transform()->setPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->setClearFlags(CameraClearFlags::SolidColor);
+    cam->setBackgroundColor({0.1f, 0.1f, 0.1f, 1});
+    Quad("floor", {0, -1, 5}, 6.0f, Unlit({0.2f, 0.4f, 0.2f, 1}));
+    // A world-space canvas: a 200 x 100 panel one hundredth of a unit per canvas unit, tilted.
+    auto* world = GameObject::CreateUI("world");
+    auto* wc = world->AddComponent<Canvas>();
+    wc->setRenderMode(RenderMode::WorldSpace);
+    world->rectTransform()->setSizeDelta({200, 100});
+    world->transform()->setPosition({1.5f, 1.5f, 2});
+    world->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+    world->transform()->setRotation(Quaternion::Euler(0, 30, 0));
+    Place("panel", world->transform(), 0, 0, 200, 100)->AddComponent<Image>()->setColor({0.9f, 0.6f, 0.1f, 1});
+    // A camera canvas: its bar lies over the scene in screen space.
+    auto* hud = GameObject::CreateUI("hud");
+    auto* hc = hud->AddComponent<Canvas>();
+    hc->setRenderMode(RenderMode::ScreenSpaceCamera);
+    hc->setWorldCamera(cam);
+    hc->setPlaneDistance(5);
+    auto* bar = Place("bar", hud->transform(), 0, 0, 256, 24)->AddComponent<Image>();
+    bar->setColor({0.2f, 0.5f, 1, 1});
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(Near(At(*frame, 128, 10), {51, 128, 255, 255}));
+    EXPECT_EQ(pipeline().lastFrame().canvases, 2);
+    EXPECT_TRUE(MatchesGolden(*frame, "scene_camera_and_world_canvases"));
+}
+
 TEST_F(SceneRender, RenderTextureShownOnARawImage) {
     auto target = RenderTexture::Create(64, 64, 24, "minimap");
     Camera* cam = OrthoCamera("minimap camera", {0.2f, 0.5f, 0.2f, 1});
