@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -75,6 +76,29 @@ TEST_F(SceneAssetTest, BrokenScenesFailToLoadWithTheirReason) {
     engine().scenes().LoadScene("Broken");
     EXPECT_TRUE(log().contains(LogType::Error, "Broken.unity: /roots/0/components/0/type: unknown component type 'Nope'"));
     EXPECT_TRUE(log().contains(LogType::Error, "Scene 'Broken' failed to build"));
+}
+
+// Hostile depth inside a package: the load fails with the asset's name and the reason, the
+// package stays usable, and nothing is left half-built.
+TEST_F(SceneAssetTest, ContentNestedBeyondTheLimitFailsToLoadByName) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    auto bytes = BuildPackage({{"Deep.unity", SceneAsset::kType, R"({"roots": [)" + deep + "]}"},
+                               {"Deep.prefab", ObjectTemplate::kType, R"({"root": )" + deep + "}"},
+                               {"Battle.unity", SceneAsset::kType, kBattle}});
+    const size_t live = Object::LiveCount();
+    auto bundle = service().LoadFromStream(test::StreamOf(std::move(bytes)), "scenes_deep.unity3d");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->LoadAsset("Deep.prefab"), nullptr);
+    EXPECT_TRUE(log().contains(LogType::Error, "Deep.prefab: line 1, column "));
+    EXPECT_TRUE(log().contains(LogType::Error, "JSON nested deeper than 2064 levels"));
+    engine().scenes().LoadScene("Deep");
+    EXPECT_TRUE(log().contains(LogType::Error, "Deep.unity: line 1, column "));
+    ASSERT_TRUE(engine().scenes().LoadScene("Battle"));
+    EXPECT_TRUE(engine().scenes().activeScene().FindByName("Field"));
+    EXPECT_LT(Object::LiveCount(), live + 100) << "only the small scene's objects were made";
 }
 
 TEST_F(SceneAssetTest, RegistersDirectlyAndForgetsADestroyedAsset) {
