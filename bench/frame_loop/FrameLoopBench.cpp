@@ -2,7 +2,8 @@
 // tasks that wait one frame, beside a plain loop calling one virtual function on as many heap
 // objects and a minimal coroutine resume loop over as many coroutines; then the costs that must
 // stay flat as the count grows: tasks awaiting other tasks, stopping tasks, destroying objects
-// that run a task, and destroying siblings under one parent.
+// that run a task, and destroying siblings under one parent (by pointer, first child each time, and
+// deferred).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -170,6 +171,20 @@ void BM_DestroySiblings(benchmark::State& state) {
     PerItem(state, state.range(0));
 }
 
+// The same by asking for the first child each time, as scripts that clear a list often do.
+void BM_DestroyFirstChildRepeatedly(benchmark::State& state) {
+    bv::Engine engine;
+    for (auto _ : state) {
+        bv::GameObject* parent = bv::GameObject::Create("parent");
+        for (int64_t i = 0; i < state.range(0); ++i) bv::GameObject::Create("c", parent->transform());
+        auto t0 = Clock::now();
+        while (parent->childCount() > 0) bv::Object::DestroyImmediate(parent->child(0));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        bv::Object::DestroyImmediate(parent);
+    }
+    PerItem(state, state.range(0));
+}
+
 // The same through the deferred Destroy, flushed at the end of one frame.
 void BM_DestroySiblingsDeferred(benchmark::State& state) {
     bv::Engine engine;
@@ -203,6 +218,7 @@ BENCHMARK(BM_FrameWithTasksAwaitingATask)->Apply(Sizes);
 BENCHMARK(BM_StopTasks)->Apply(ManualSizes);
 BENCHMARK(BM_DestroyObjectsWithATaskEach)->Apply(ManualSizes);
 BENCHMARK(BM_DestroySiblings)->Apply(ManualSizes);
+BENCHMARK(BM_DestroyFirstChildRepeatedly)->Apply(ManualSizes);
 BENCHMARK(BM_DestroySiblingsDeferred)->Apply(ManualSizes);
 
 }  // namespace

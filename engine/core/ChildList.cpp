@@ -10,26 +10,24 @@ ChildList::ChildList() = default;
 ChildList::~ChildList() = default;
 
 void ChildList::compact() const {
-    if (m_Holes == 0) return;
-    size_t out = m_FirstHole;
-    for (size_t i = m_FirstHole; i < m_Items.size(); ++i) {
+    if (m_Begin == 0 && m_Holes == 0) return;
+    size_t out = 0;
+    for (size_t i = m_Begin; i < m_Items.size(); ++i) {
         if (!m_Items[i]) continue;
         m_Items[i]->m_SiblingSlot = out;
         m_Items[out++] = std::move(m_Items[i]);
     }
     m_Items.resize(out);
+    m_Begin = 0;
     m_Holes = 0;
 }
 
 GameObject* ChildList::at(size_t i) const {
-    if (m_Holes > 0 && i >= m_FirstHole) compact();
-    return i < m_Items.size() ? m_Items[i].get() : nullptr;
+    if (m_Holes > 0 && m_Begin + i >= m_FirstHole) compact();
+    return m_Begin + i < m_Items.size() ? m_Items[m_Begin + i].get() : nullptr;
 }
 
-GameObject* ChildList::back() const {
-    // Trailing holes never stay (remove pops them), so the last entry is live.
-    return m_Items.empty() ? nullptr : m_Items.back().get();
-}
+GameObject* ChildList::back() const { return m_Items.empty() ? nullptr : m_Items.back().get(); }
 
 bool ChildList::holds(const GameObject* obj) const {
     return obj && obj->m_SiblingSlot < m_Items.size() && m_Items[obj->m_SiblingSlot].get() == obj;
@@ -38,7 +36,7 @@ bool ChildList::holds(const GameObject* obj) const {
 int ChildList::indexOf(const GameObject* obj) const {
     if (!holds(obj)) return -1;
     if (m_Holes > 0 && obj->m_SiblingSlot > m_FirstHole) compact();
-    return static_cast<int>(obj->m_SiblingSlot);
+    return static_cast<int>(obj->m_SiblingSlot - m_Begin);
 }
 
 void ChildList::push_back(std::unique_ptr<GameObject> obj) {
@@ -59,16 +57,28 @@ std::unique_ptr<GameObject> ChildList::remove(GameObject* obj) {
     std::unique_ptr<GameObject> owned = std::move(m_Items[slot]);
     if (slot + 1 == m_Items.size()) {
         m_Items.pop_back();
-        while (!m_Items.empty() && !m_Items.back()) {
+        while (m_Items.size() > m_Begin && !m_Items.back()) {
             m_Items.pop_back();
             --m_Holes;
         }
+        if (m_Items.size() == m_Begin) {
+            m_Items.clear();
+            m_Begin = m_Holes = 0;
+        }
+    } else if (slot == m_Begin) {
+        ++m_Begin;
+        while (!m_Items[m_Begin]) {  // the last entry is live, so this stops
+            ++m_Begin;
+            --m_Holes;
+        }
+        m_FirstHole = std::max(m_FirstHole, m_Begin);
     } else {
         m_FirstHole = m_Holes == 0 ? slot : std::min(m_FirstHole, slot);
         ++m_Holes;
-        // Objects added and removed without ever being looked up by index must not pile up holes.
-        if (m_Holes > 32 && m_Holes * 2 > m_Items.size()) compact();
     }
+    // Objects added and removed without ever being looked up by index must not pile up holes.
+    const size_t empty = m_Begin + m_Holes;
+    if (empty > 32 && empty * 2 > m_Items.size()) compact();
     return owned;
 }
 
@@ -76,7 +86,7 @@ void ChildList::releaseAll(std::vector<std::unique_ptr<GameObject>>& out) {
     for (auto& item : m_Items)
         if (item) out.push_back(std::move(item));
     m_Items.clear();
-    m_Holes = 0;
+    m_Begin = m_Holes = 0;
 }
 
 void ChildList::move(size_t from, size_t to) {

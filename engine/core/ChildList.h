@@ -1,7 +1,8 @@
 #pragma once
 // The ordered, owned children of a scene object, or the root objects of a scene. Each object
-// knows its slot, so removing one is O(1): it leaves a hole that the next access by index closes
-// in one pass. Destroying many siblings therefore costs the same per object at 10 or 100,000.
+// knows its slot, so removing one is O(1): removing the first or last just moves an end, any other
+// leaves a hole that the next access by index past it closes in one pass. Destroying many
+// siblings therefore costs the same per object at 10 or 100,000.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -17,7 +18,7 @@ public:
     ChildList(const ChildList&) = delete;
     ChildList& operator=(const ChildList&) = delete;
 
-    size_t size() const { return m_Items.size() - m_Holes; }
+    size_t size() const { return m_Items.size() - m_Begin - m_Holes; }
     bool empty() const { return size() == 0; }
     // The i-th object, or null past the end.
     GameObject* at(size_t i) const;
@@ -39,10 +40,13 @@ private:
     void compact() const;
     bool holds(const GameObject* obj) const;
 
-    // Null entries are holes left by removals; they are closed lazily.
+    // Null entries are holes left by removals; they are closed lazily. Entries before m_Begin
+    // are all empty; m_Holes counts the empty ones after it, the first of which is at or after
+    // m_FirstHole (a lower bound, meaningful when m_Holes > 0). The last entry is never empty.
     mutable std::vector<std::unique_ptr<GameObject>> m_Items;
+    mutable size_t m_Begin = 0;
     mutable size_t m_Holes = 0;
-    mutable size_t m_FirstHole = 0;  // meaningful when m_Holes > 0
+    mutable size_t m_FirstHole = 0;
 };
 
 }  // namespace bv

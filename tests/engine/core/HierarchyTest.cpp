@@ -78,9 +78,14 @@ TEST_F(HierarchyTest, ChildOrderMatchesAModelThroughRandomEdits) {
         }
         ASSERT_NO_FATAL_FAILURE(check(step));
         if (step % 500 == 0) {
-            // Destroying a whole parent's children front to back leaves it empty and usable.
+            // Destroying a whole parent's children front to back, by held pointer or by asking
+            // for the first child each time, leaves it empty and usable.
             auto& first = model[0];
-            for (GameObject* o : first) Object::DestroyImmediate(o);
+            if (step % 1000 == 0) {
+                for (GameObject* o : first) Object::DestroyImmediate(o);
+            } else {
+                while (parents[0]->childCount() > 0) Object::DestroyImmediate(parents[0]->child(0));
+            }
             first.clear();
             ASSERT_NO_FATAL_FAILURE(check(step));
         }
