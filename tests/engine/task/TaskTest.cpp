@@ -196,6 +196,7 @@ TEST_F(TaskTest, EachWayOfEndingTasksEndsExactlyItsOwn) {
             for (int i = 0; i < 2; ++i) tasks.push_back(StartTask(owner, Forever(&destroyed, &steps)));
         auto& scheduler = engine().extension<TaskScheduler>();
         const size_t before = scheduler.runningCount();
+        Handle<GameObject> aHandle(a), bHandle(b);  // a case may free a
         c.end(a, owners[0], owners[1]);
         engine().step();
         int stopped = 0;
@@ -205,8 +206,8 @@ TEST_F(TaskTest, EachWayOfEndingTasksEndsExactlyItsOwn) {
         }
         EXPECT_EQ(destroyed, stopped) << "every ended task's frame is gone";
         EXPECT_EQ(scheduler.runningCount(), before - size_t(stopped));
-        Object::DestroyImmediate(a);
-        Object::DestroyImmediate(b);
+        Object::DestroyImmediate(aHandle.get());
+        Object::DestroyImmediate(bHandle.get());
         EXPECT_EQ(destroyed, 8);
         EXPECT_EQ(scheduler.runningCount(), before - 8);
     }
