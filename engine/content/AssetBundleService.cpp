@@ -210,6 +210,36 @@ void AssetBundleService::registerScenes(const std::shared_ptr<AssetBundle>& bund
     }
 }
 
+void AssetBundleService::finish(AssetBundleCreateRequest& request) {
+    request.m_Bundle = request.m_Stream ? LoadFromStream(std::move(request.m_Stream), request.m_Name)
+                                        : openLocation(request.m_Location, request.m_Crc);
+    request.setProgress(1.0f);
+    request.complete();
+}
+
+void AssetBundleService::finish(AssetBundleRequest& request) {
+    if (request.m_Bundle) request.m_Asset = LoadAsset(*request.m_Bundle, request.m_AssetName, request.m_Type);
+    request.m_Bundle.reset();
+    request.setProgress(1.0f);
+    request.complete();
+}
+
+bool AssetBundleService::CompleteNow(const std::shared_ptr<AssetBundleCreateRequest>& request) {
+    auto it = std::find(m_PendingBundles.begin(), m_PendingBundles.end(), request);
+    if (!request || it == m_PendingBundles.end()) return false;
+    m_PendingBundles.erase(it);
+    finish(*request);
+    return true;
+}
+
+bool AssetBundleService::CompleteNow(const std::shared_ptr<AssetBundleRequest>& request) {
+    auto it = std::find(m_PendingAssets.begin(), m_PendingAssets.end(), request);
+    if (!request || it == m_PendingAssets.end()) return false;
+    m_PendingAssets.erase(it);
+    finish(*request);
+    return true;
+}
+
 void AssetBundleService::onPhase(FramePhase phase) {
     if (phase != FramePhase::FrameStart) return;
     int frame = m_Engine.time().frameCount;
@@ -221,10 +251,7 @@ void AssetBundleService::onPhase(FramePhase phase) {
             m_PendingBundles.push_back(request);
             continue;
         }
-        request->m_Bundle = request->m_Stream ? LoadFromStream(std::move(request->m_Stream), request->m_Name)
-                                              : openLocation(request->m_Location, request->m_Crc);
-        request->setProgress(1.0f);
-        request->complete();
+        finish(*request);
     }
     auto assets = std::move(m_PendingAssets);
     m_PendingAssets.clear();
@@ -233,10 +260,7 @@ void AssetBundleService::onPhase(FramePhase phase) {
             m_PendingAssets.push_back(request);
             continue;
         }
-        if (request->m_Bundle) request->m_Asset = LoadAsset(*request->m_Bundle, request->m_AssetName, request->m_Type);
-        request->m_Bundle.reset();
-        request->setProgress(1.0f);
-        request->complete();
+        finish(*request);
     }
 }
 

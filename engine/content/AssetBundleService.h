@@ -129,9 +129,16 @@ public:
     // The manifest asset of a loaded "StreamingAssets" package, or null.
     std::shared_ptr<AssetBundleManifest> GetManifest() const;
 
+    // Finishes a pending asynchronous load now, in the calling frame, as reading a request's
+    // result early does in mainstream engines. False when it is not pending here (done already).
+    bool CompleteNow(const std::shared_ptr<AssetBundleCreateRequest>& request);
+    bool CompleteNow(const std::shared_ptr<AssetBundleRequest>& request);
+
     void onPhase(FramePhase phase) override;
 
 private:
+    void finish(AssetBundleCreateRequest& request);
+    void finish(AssetBundleRequest& request);
     std::shared_ptr<AssetBundle> openLocation(const std::string& location, uint32_t crc);
     std::shared_ptr<AssetBundle> adopt(std::shared_ptr<Stream> stream, const std::string& name);
     bool isLoaded(std::string_view name, bool logError) const;

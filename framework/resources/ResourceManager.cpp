@@ -1,10 +1,12 @@
 #include "framework/resources/ResourceManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <unordered_set>
 
 #include "engine/content/TextAsset.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/content/PackageReader.h"
 #include "engine/io/FileStream.h"
@@ -254,9 +256,10 @@ ResourceManager::AssetBundleInfo* ResourceManager::GetLoadedAssetBundle(const st
 }
 
 Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded,
-                                        std::shared_ptr<FailedSet> failed, std::vector<std::string> chain) {
+                                        std::shared_ptr<LoadScope> scope, std::vector<std::string> chain) {
     std::weak_ptr<int> life = m_Life;
-    if (!failed) failed = std::make_shared<FailedSet>();
+    if (!scope) scope = std::make_shared<LoadScope>();
+    FailedSet* failed = &scope->failed;
     Debugger::LogDebug("AsyncDownload:" + BaseLocation() + abName);
     auto deps = DependenciesOf(abName, type);
     if (!deps.empty()) {
@@ -274,7 +277,7 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
             // package's requests do not fail for a dependency that was not held yet.
             std::vector<std::string> inner = chain;
             inner.push_back(abName);
-            co_await OnLoadAssetBundle(dep, type, loaded, failed, std::move(inner));
+            co_await OnLoadAssetBundle(dep, type, loaded, scope, std::move(inner));
             if (life.expired()) co_return;  // a callback removed this manager
         }
     }
@@ -291,7 +294,7 @@ Task ResourceManager::OnLoadAssetBundle(std::string abName, AssetType type, Load
             m_InFlight[abName] = request;
         }
         if (request) {
-            co_await request;
+            co_await AwaitEngine(request, scope);
             if (life.expired()) co_return;
             if (auto flight = m_InFlight.find(abName); flight != m_InFlight.end() && flight->second == request)
                 m_InFlight.erase(flight);
@@ -391,15 +394,38 @@ void ResourceManager::LoadAsset(const std::string& assetName, std::vector<std::s
     StartTask(this, OnLoadAsset(*abName, {}));
 }
 
-Task ResourceManager::OnLoadAsset(std::string abName, LoadedHook loaded) {
+template <class Request>
+Task ResourceManager::AwaitEngine(std::shared_ptr<Request> request, std::shared_ptr<LoadScope> scope) {
+    if (!scope->inStep) {
+        co_await EndOfFrame{};
+        scope->inStep = true;
+    }
+    if (!request->isDone() && WithinFrameBudget()) {
+        auto start = std::chrono::steady_clock::now();
+        AssetBundleService::Current().CompleteNow(request);
+        m_SpentThisFrame += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!request->isDone()) co_await request;
+}
+
+bool ResourceManager::WithinFrameBudget() {
+    if (m_BudgetFrame != Time::frameCount()) {
+        m_BudgetFrame = Time::frameCount();
+        m_SpentThisFrame = 0;
+    }
+    return m_SpentThisFrame < m_FrameBudgetSeconds;
+}
+
+Task ResourceManager::OnLoadAsset(std::string abName, LoadedHook loaded, std::shared_ptr<LoadScope> scope) {
     // NOTE: callbacks may remove this manager (a script's RemoveManager); after each one the task
     // looks whether it still exists before it touches a member.
     std::weak_ptr<int> life = m_Life;
+    if (!scope) scope = std::make_shared<LoadScope>();
     if (!GetLoadedAssetBundle(abName)) {
         AssetType type = TypeOf<ObjectTemplate>();
         if (auto it = m_LoadRequests.find(abName); it != m_LoadRequests.end() && !it->second.empty())
             type = it->second.front().assetType;
-        co_await OnLoadAssetBundle(abName, type, loaded, nullptr);
+        co_await OnLoadAssetBundle(abName, type, loaded, scope);
         if (life.expired()) co_return;
     }
     if (!GetLoadedAssetBundle(abName)) {
@@ -426,7 +452,7 @@ Task ResourceManager::OnLoadAsset(std::string abName, LoadedHook loaded) {
             if (auto* info = GetLoadedAssetBundle(abName)) {
                 std::shared_ptr<AssetBundle> bundle = info->m_AssetBundle;
                 auto op = service.LoadAssetAsync(bundle, assetName, request.assetType);
-                co_await op;
+                co_await AwaitEngine(op, scope);
                 if (life.expired()) co_return;
                 asset = op->asset();
                 if (!asset) ReportDamaged(abName, bundle);
@@ -598,7 +624,10 @@ Task ResourceManager::OnLoadAssetBundlePrev(std::vector<std::string> names, Load
         if (GetLoadedAssetBundle(name)) continue;
         // An empty entry: requests made meanwhile join this load.
         m_LoadRequests[name];
-        co_await OnLoadAsset(name, hook);
+        // The boot waits for this task, so its loads may finish in this very step.
+        auto scope = std::make_shared<LoadScope>();
+        scope->inStep = true;
+        co_await OnLoadAsset(name, hook, scope);
         if (life.expired()) co_return;
     }
 }

@@ -137,6 +137,9 @@ public:
     bool IsCached(const std::string& assetPath) const { return m_LoadedUObjects.count(assetPath) != 0; }
     // Engine package loads started so far (synchronous and asynchronous).
     int PackageLoadsStarted() const { return m_PackageLoadsStarted; }
+    // Time per frame that asynchronous loads may spend finishing engine loads at once instead of
+    // waiting a frame for each (0: always wait, as the engine alone would).
+    void SetFrameBudgetSeconds(double seconds) { m_FrameBudgetSeconds = seconds > 0 ? seconds : 0; }
 
 private:
     // NOTE: AssetType::Of demangles the type name; made once per type, not per call.
@@ -149,11 +152,24 @@ private:
     // Packages that failed during one load and its dependency loads: each is tried once, so a
     // chain of missing packages costs one open each instead of doubling at every level.
     using FailedSet = std::unordered_set<std::string>;
+    // One asynchronous load with its dependency loads.
+    struct LoadScope {
+        FailedSet failed;
+        // Set once the task runs in a frame step of its own rather than inside the call that
+        // asked for it: from then on engine loads may finish at once, within the frame's budget.
+        bool inStep = false;
+    };
 
-    Task OnLoadAsset(std::string abName, LoadedHook loaded);
+    Task OnLoadAsset(std::string abName, LoadedHook loaded, std::shared_ptr<LoadScope> scope = nullptr);
     // chain: the packages whose loads led to this one (dependency cycles are cut there).
-    Task OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded, std::shared_ptr<FailedSet> failed,
+    Task OnLoadAssetBundle(std::string abName, AssetType type, LoadedHook loaded, std::shared_ptr<LoadScope> scope,
                            std::vector<std::string> chain = {});
+    // Waits for an engine load as briefly as the frame allows: the first wait of a load started
+    // by a caller is the end of this frame (so callbacks never run inside the caller's call);
+    // then the load is finished at once while this frame's budget lasts, else on a later frame.
+    template <class Request>
+    Task AwaitEngine(std::shared_ptr<Request> request, std::shared_ptr<LoadScope> scope);
+    bool WithinFrameBudget();
     bool LoadAssetBundleSyncInternal(const std::string& abName, const AssetType& type, FailedSet& failed,
                                      std::vector<std::string>* chain = nullptr);
     Task OnLoadAssetBundlePrev(std::vector<std::string> names, LoadAssetBundleProgress call, bool everyMatch);
@@ -200,6 +216,9 @@ private:
     // first instead of asking the engine twice (which refuses a package loaded twice).
     std::unordered_map<std::string, std::shared_ptr<AssetBundleCreateRequest>> m_InFlight;
     int m_PackageLoadsStarted = 0;
+    double m_FrameBudgetSeconds = 0.008;
+    double m_SpentThisFrame = 0;
+    int m_BudgetFrame = -1;
     // Gone with this manager: a task resumed after a callback removed the manager stops there.
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };

@@ -208,6 +208,8 @@ Task UpdateManager::UpdateRoutine() {
     m_HashedBytes = 0;
     m_OverallExpired = false;
     std::weak_ptr<int> life = m_Life;
+    // Completion never runs inside StartUpdate's own call; everything else may go on within this frame.
+    co_await EndOfFrame{};
 
     bool haveLocal = false;
     co_await LoadIndexes(haveLocal);
@@ -234,7 +236,8 @@ Task UpdateManager::LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& 
     out.reset();
     auto request = WebRequest::Get(url);
     if (maxBytes > 0) request->setMaxBodyBytes(maxBytes);
-    co_await request->send();
+    auto op = request->send();
+    if (!PumpBriefly(*request)) co_await op;
     if (!request->succeeded()) {
         error = request->error().empty() ? "request failed" : request->error();
         co_return;
@@ -281,7 +284,8 @@ Task UpdateManager::FetchBytes(std::string url, uint64_t maxBytes, std::vector<u
     out.clear();
     auto request = WebRequest::Get(url);
     request->setMaxBodyBytes(maxBytes);
-    co_await request->send();
+    auto op = request->send();
+    if (!PumpBriefly(*request)) co_await op;
     if (request->succeeded()) out = request->bytes();
 }
 
@@ -337,6 +341,28 @@ Task UpdateManager::CheckRemoteAgainstManifest() {
         if (!_remoteAssetFileIndex->AssetInfos().contains(name)) missing.push_back(name);
     if (!missing.empty())
         damaged("drops " + std::to_string(missing.size()) + " package(s) its manifest lists (" + missing.front() + ")");
+}
+
+double UpdateManager::FrameBudgetLeft() {
+    if (m_BudgetFrame != Time::frameCount()) {
+        m_BudgetFrame = Time::frameCount();
+        m_BudgetSpent = 0;
+    }
+    return std::max(0.0, m_Limits.frameBudgetSeconds - m_BudgetSpent);
+}
+
+bool UpdateManager::PumpBriefly(WebRequest& request) {
+    const double start = SteadyNow();
+    const double end = start + FrameBudgetLeft();
+    for (;;) {
+        WebRequest::PollAll();
+        if (request.isDone()) break;
+        const double now = SteadyNow();
+        if (now >= end) break;
+        WebRequest::WaitForActivity(static_cast<int>(std::ceil((end - now) * 1000.0)));
+    }
+    SpendFrameBudget(SteadyNow() - start);
+    return request.isDone();
 }
 
 Task UpdateManager::HashFile(std::string path, std::string& hash, std::string& error) {
@@ -621,7 +647,8 @@ Task UpdateManager::RunPhase(const std::vector<UpdateTask>& tasks, int step) {
         return !life.expired();
     };
     while (next < tasks.size() || !window.empty()) {
-        const double frameEnd = SteadyNow() + m_Limits.frameBudgetSeconds;
+        const double frameStart = SteadyNow();
+        const double frameEnd = frameStart + FrameBudgetLeft();
         for (;;) {
             if (!m_OverallExpired && SteadyNow() >= m_OverallDeadline) {
                 m_OverallExpired = true;
@@ -653,6 +680,7 @@ Task UpdateManager::RunPhase(const std::vector<UpdateTask>& tasks, int step) {
             if (now >= frameEnd) break;
             if (!retired) WebRequest::WaitForActivity(static_cast<int>(std::ceil((frameEnd - now) * 1000.0)));
         }
+        SpendFrameBudget(SteadyNow() - frameStart);
         if (window.empty() && next >= tasks.size()) break;
         if (!window.empty()) {
             const Transfer& head = *window.front();

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "engine/task/Task.h"
+
+namespace bv {
+class WebRequest;
+}
 #include "framework/core/Manager.h"
 #include "framework/update/AssetFileIndex.h"
 #include "framework/update/UpdateTask.h"
@@ -122,6 +126,12 @@ private:
     // Checks and installs a finished transfer; false when it failed.
     bool FinishTransfer(Transfer& transfer);
     Task HashFile(std::string path, std::string& hash, std::string& error);
+    // Seconds of this frame's transfer budget not spent yet.
+    double FrameBudgetLeft();
+    void SpendFrameBudget(double seconds) { m_BudgetSpent += seconds; }
+    // Polls one request within the frame's budget, so a quick one (a local file, a loopback
+    // server) needs no frame of its own; true when it is done.
+    bool PumpBriefly(WebRequest& request);
     void WriteUpdatedIndex();
     void ReportProgress(float progress, const std::string& file, int step);
     static void AddTask(std::optional<std::vector<UpdateTask>>& list, UpdateTask task);
@@ -147,6 +157,8 @@ private:
     int m_FailedTasks = 0;
     uint64_t m_HashedBytes = 0;
     double m_OverallDeadline = 0;  // steady seconds
+    int m_BudgetFrame = -1;
+    double m_BudgetSpent = 0;
     bool m_OverallExpired = false;
     // Gone with this manager: a routine resumed after a callback removed it stops at once.
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);

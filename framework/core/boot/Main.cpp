@@ -181,7 +181,8 @@ Task Main::Preload() {
             self->OnProgress(static_cast<float>(shares->base + shares->share * p / m), loaded, AppConst::StartStep_Load);
             if (p == m) shares->base += shares->share;
         });
-        co_await load;
+        // A load that finished within its start needs no frame of its own.
+        if (load.isRunning()) co_await load;
     }
     InitManager();
 }

@@ -14,6 +14,7 @@
 extern char** environ;
 
 #include "tests/framework/update/UpdateTestFixture.h"
+#include "tests/support/HttpTestServer.h"
 
 namespace bv::fw::test {
 namespace {
@@ -127,7 +128,15 @@ TEST_F(UpdateRunCommandTest, BrokenShippedIndexExitsWithTheFileIndexCode) {
 
 TEST_F(UpdateRunCommandTest, StopsAtTheFrameLimit) {
     WriteApp(MakeIndex(41, {})->ToText(), nlohmann::json::object());
-    int code = Run({m_AppPath, "--data-root", m_DataRoot, "--frames", "1", "--set", "UpdateServer=" + RefusedBaseUrl()});
+    // A server that holds the remote index back, so the update is still running after one frame.
+    bv::test::HttpTestServer stalling([](const bv::test::HttpTestRequest&) {
+        bv::test::HttpTestResponse response;
+        response.body = "41\n";
+        response.sendOnly = 0;
+        response.stallMs = 3000;
+        return response;
+    });
+    int code = Run({m_AppPath, "--data-root", m_DataRoot, "--frames", "1", "--set", "UpdateServer=" + stalling.url("bris/")});
     EXPECT_EQ(code, 0) << output();
     EXPECT_NE(output().find("stopped after 1 frames"), std::string::npos) << output();
 }
