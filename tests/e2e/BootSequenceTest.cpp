@@ -86,7 +86,9 @@ struct ExitCase {
 
 TEST_F(BootTest, ExitStatusTellsWhetherTheScriptsStarted) {
     const ExitCase cases[] = {
-        {"frame limit before Network.Start", {"--frames", "1"}, 3, "did not reach Network.Start", "updating"},
+        // Offline (refused), the update ends within the first frame; the manifest loads at the next.
+        {"frame limit before Network.Start", {"--frames", "1"}, 3, "did not reach Network.Start",
+         "resource manager initialising"},
         // Enciphered content read as plain: the manifest never loads and the boot waits.
         {"boot mode against the content", {"--set", "m_EncryptMode=None", "--frames", "300"}, 3,
          "did not reach Network.Start", "resource manager initialising"},

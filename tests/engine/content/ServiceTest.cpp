@@ -161,6 +161,23 @@ TEST_F(ServiceTest, AsyncLoadsCompleteOnALaterFrame) {
     EXPECT_EQ(twice->assetBundle(), nullptr);
 }
 
+TEST_F(ServiceTest, CompleteNowFinishesAPendingLoadInTheCallingFrame) {
+    std::string path = WritePackage(kCommon, CommonPackage());
+    auto create = service().LoadFromFileAsync(path);
+    ASSERT_TRUE(service().CompleteNow(create));
+    ASSERT_TRUE(create->isDone());
+    ASSERT_TRUE(create->assetBundle());
+    // Done already: nothing left to finish, and the next frame does not load it twice.
+    EXPECT_FALSE(service().CompleteNow(create));
+    engine().step();
+    EXPECT_EQ(service().GetAllLoadedAssetBundles().size(), 1u);
+
+    auto asset = service().LoadAssetAsync(create->assetBundle(), "btn.png", AssetType::Of<Sprite>());
+    ASSERT_TRUE(service().CompleteNow(asset));
+    EXPECT_TRUE(asset->assetAs<Sprite>());
+    EXPECT_FALSE(service().CompleteNow(std::shared_ptr<AssetBundleRequest>()));
+}
+
 class Loader : public Behaviour {
 public:
     std::vector<std::string> journal;

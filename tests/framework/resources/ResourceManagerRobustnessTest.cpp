@@ -180,5 +180,37 @@ TEST_F(ResourceRobustnessTest, RemovingTheManagerInsideItsOwnCallbacksIsSafe) {
     }
 }
 
+
+TEST_F(ResourceRobustnessTest, ALoadCallsBackAfterTheCallThatAskedAndWithinTheFrameItStarted) {
+    Ship({{"resourcesdynamic_base.unity3d", {Text("base.txt", "base")}, {}},
+          {"resourcesdynamic_top.unity3d", {Text("top.txt", "top")}, {"resourcesdynamic_base.unity3d"}}});
+    struct Case {
+        const char* name;
+        double budget;
+        int framesAtMost;  // frames stepped until the callback ran
+    } cases[] = {{"with the frame budget", 0.5, 1}, {"without: one wait per engine load", 0, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        App::Instance().RemoveManager("ResourceManager");
+        AssetBundleService::Current().UnloadAllAssetBundles(true);
+        ASSERT_TRUE(InitResources());
+        rm()->SetFrameBudgetSeconds(c.budget);
+        std::string got;
+        rm()->LoadResource<TextAsset>("ResourcesDynamic/Top/top.txt",
+                                      [&](std::shared_ptr<TextAsset> t) { got = t ? t->text() : "<null>"; });
+        EXPECT_TRUE(got.empty()) << "called back inside the call that asked";
+        int frames = 0;
+        while (got.empty() && frames < 20) {
+            engine().step();
+            ++frames;
+        }
+        EXPECT_EQ(got, "top");
+        EXPECT_LE(frames, c.framesAtMost);
+        if (c.budget == 0) {
+            EXPECT_GT(frames, 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bv::fw::test
