@@ -1,7 +1,12 @@
-// The update pipeline against command-line baselines measured in the same run: downloading a patch
-// from nginx on loopback beside `curl` fetching the same URLs one after another in one process, and
-// the size-and-MD5 comparison of an up-to-date update directory beside `md5sum` of the same files.
-// ratio_vs_curl / ratio_vs_md5sum > 1 means the pipeline was faster than the tool.
+// The update pipeline against baselines doing the same work, measured in the same run:
+//  - downloading a patch from nginx on loopback beside in-process libcurl with the same number of
+//    transfers in flight, writing every body to its file, hashing it with MD5 as it arrives and
+//    renaming it into place (what the pipeline does with each download);
+//  - the comparison of an up-to-date update directory, hashing every file, beside `md5sum` of the
+//    same files (and the warm case, where the records of written files spare the hashing);
+//  - the real-time case: 1,000 x 16 KiB at 30 frames per second beside one `curl` process
+//    fetching the same files into files.
+// Every case runs with repetitions; the table at the end compares medians.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/LibcurlFetcher.h"
+#include "bench/support/MedianRatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,6 +29,7 @@
 #include "framework/core/Util.h"
 #include "framework/update/AssetFileIndex.h"
 #include "framework/update/UpdateManager.h"
+#include "framework/update/WrittenFileRecords.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WebZipFixture.h"
@@ -39,7 +47,9 @@ struct FileSet {
     size_t size;
 };
 
-constexpr FileSet kSets[] = {{"small", 200, 64 << 10}, {"large", 20, 4 << 20}};
+constexpr FileSet kSets[] = {{"small", 200, 64 << 10}, {"large", 20, 4 << 20}, {"realtime", 1000, 16 << 10}};
+constexpr int kRealtime = 2;
+constexpr int kRepetitions = 5;
 
 std::string FileName(const FileSet& set, int i) { return std::string(set.name) + "/" + std::to_string(i) + ".bin"; }
 
@@ -73,13 +83,11 @@ struct World {
         }
     }
     std::string updateServer(const FileSet& set) const { return server.url(std::string("bris-") + set.name + "/"); }
-    std::vector<std::string> urls(const FileSet& set) const {
-        std::vector<std::string> out;
-        for (int i = 0; i < set.count; ++i)
-            out.push_back(server.url(std::string("bris-") + set.name + "/Android/42/" + FileName(set, i)));
-        return out;
+    std::string url(const FileSet& set, int i) const {
+        return server.url(std::string("bris-") + set.name + "/Android/42/" + FileName(set, i));
     }
     fs::path dataRoot(const FileSet& set) const { return dir / (std::string("data-") + set.name); }
+    fs::path baselineDir(const FileSet& set) const { return dir / (std::string("baseline-") + set.name); }
 };
 
 World& TheWorld() {
@@ -87,8 +95,14 @@ World& TheWorld() {
     return world;
 }
 
-// One boot's update step on a fresh engine; returns its wall-clock seconds.
-double RunPipeline(const FileSet& set) {
+struct PipelineRun {
+    double seconds = 0;
+    int frames = 0;
+};
+
+// One boot's update step on a fresh engine: simulated frames as fast as the work allows, or the
+// real clock at 30 frames per second.
+PipelineRun RunPipeline(const FileSet& set, bool realtime = false) {
     World& world = TheWorld();
     bv::Log::SetConsoleEnabled(false);
     AppConst::ResetToDefaults();
@@ -100,29 +114,28 @@ double RunPipeline(const FileSet& set) {
     bv::EngineOptions options;
     options.dataPath = (world.dir / "app.apk").string();
     options.persistentDataPath = world.dataRoot(set).string();
-    auto start = std::chrono::steady_clock::now();
-    double seconds = 0;
+    if (realtime) options.clock = bv::ClockMode::Real;
+    PipelineRun run;
     {
         bv::Engine engine(options);
+        if (realtime) engine.targetFrameRate = 30;
         bv::GameObject::Create("Global");
+        auto start = std::chrono::steady_clock::now();
         bv::fw::App::Instance().AddManager<bv::fw::UpdateManager>("UpdateManager");
         auto* manager = bv::fw::App::updateManager();
         manager->StartUpdate(nullptr);
         while (!manager->IsCompleted()) {
             if (engine.quitRequested()) throw std::runtime_error("the update quit");
             engine.step();
-            if (bv::WebRequest::ActiveCount() > 0) bv::WebRequest::WaitForActivity(5);
+            ++run.frames;
+            if (!realtime && bv::WebRequest::ActiveCount() > 0) bv::WebRequest::WaitForActivity(5);
         }
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (manager->FailedTasks() > 0) throw std::runtime_error("the update failed transfers");
         bv::fw::App::Reset();
     }
     AppConst::CurrentBundleVersionSource = nullptr;
-    return seconds;
-}
-
-std::map<std::string, double>& Baseline() {
-    static std::map<std::string, double> values;
-    return values;
+    return run;
 }
 
 double RunTool(std::vector<std::string> argv) {
@@ -131,9 +144,25 @@ double RunTool(std::vector<std::string> argv) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double RunCurl(const FileSet& set) {
-    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-f"};
-    for (const auto& url : TheWorld().urls(set)) argv.insert(argv.end(), {"-o", "/dev/null", url});
+// The pipeline's own window, so both sides keep the same number of transfers in flight.
+size_t PipelineInFlight() { return static_cast<size_t>(bv::fw::UpdateManager::TransferLimits{}.inFlight); }
+
+double RunLibcurl(const FileSet& set) {
+    World& world = TheWorld();
+    std::vector<bv::bench::FetchJob> jobs;
+    for (int i = 0; i < set.count; ++i) {
+        fs::path path = world.baselineDir(set) / FileName(set, i);
+        fs::create_directories(path.parent_path());
+        jobs.push_back({world.url(set, i), path.string(), world.remote[set.name]->AssetInfos().find(FileName(set, i))->hash});
+    }
+    return bv::bench::LibcurlFetcher::Run(jobs, PipelineInFlight());
+}
+
+double RunCurlProcess(const FileSet& set) {
+    World& world = TheWorld();
+    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-f", "--create-dirs"};
+    for (int i = 0; i < set.count; ++i)
+        argv.insert(argv.end(), {"-o", (world.baselineDir(set) / FileName(set, i)).string(), world.url(set, i)});
     return RunTool(argv);
 }
 
@@ -144,39 +173,35 @@ double RunMd5sum(const FileSet& set) {
 }
 
 void ClearUpdateDir(const FileSet& set) { fs::remove_all(TheWorld().dataRoot(set) / "assets"); }
+void ClearBaselineDir(const FileSet& set) { fs::remove_all(TheWorld().baselineDir(set)); }
 
-void BM_CurlSequential(benchmark::State& state) {
-    const FileSet& set = kSets[state.range(0)];
-    double seconds = 0;
-    for (auto _ : state) {
-        double t = RunCurl(set);
-        state.SetIterationTime(t);
-        seconds += t;
-    }
-    Baseline()[std::string("curl-") + set.name] = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
+void Finish(benchmark::State& state, const FileSet& set) {
     state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
     state.SetLabel(set.name);
 }
 
-void BM_PipelineDownload(benchmark::State& state) {
+void BM_Libcurl(benchmark::State& state) {
     const FileSet& set = kSets[state.range(0)];
-    const std::string key = std::string("curl-") + set.name;
-    if (!Baseline().count(key)) Baseline()[key] = TotalBytes(set) / RunCurl(set);
-    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearBaselineDir(set);
+        state.ResumeTiming();
+        state.SetIterationTime(RunLibcurl(set));
+    }
+    Finish(state, set);
+}
+
+void BM_Pipeline(benchmark::State& state) {
+    const FileSet& set = kSets[state.range(0)];
     for (auto _ : state) {
         state.PauseTiming();
         ClearUpdateDir(set);
         state.ResumeTiming();
-        double t = RunPipeline(set);
-        state.SetIterationTime(t);
-        seconds += t;
+        state.SetIterationTime(RunPipeline(set).seconds);
     }
     if (!fs::exists(TheWorld().dataRoot(set) / "assets" / FileName(set, set.count - 1)))
         state.SkipWithError("the pipeline did not download the files");
-    double throughput = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
-    state.counters["ratio_vs_curl"] = throughput / Baseline()[key];
-    state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
-    state.SetLabel(set.name);
+    Finish(state, set);
 }
 
 // Both compare an update directory that is already current (the remote index equals the updated one).
@@ -187,41 +212,77 @@ void EnsureCurrent(const FileSet& set) {
 void BM_Md5sum(benchmark::State& state) {
     const FileSet& set = kSets[state.range(0)];
     EnsureCurrent(set);
-    double seconds = 0;
-    for (auto _ : state) {
-        double t = RunMd5sum(set);
-        state.SetIterationTime(t);
-        seconds += t;
-    }
-    Baseline()[std::string("md5sum-") + set.name] = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
-    state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
-    state.SetLabel(set.name);
+    for (auto _ : state) state.SetIterationTime(RunMd5sum(set));
+    Finish(state, set);
 }
 
+// range(1): 0 = without records (every file hashed, the work md5sum does), 1 = with them.
 void BM_PipelineCompare(benchmark::State& state) {
     const FileSet& set = kSets[state.range(0)];
+    const bool records = state.range(1) != 0;
     EnsureCurrent(set);
-    const std::string key = std::string("md5sum-") + set.name;
-    if (!Baseline().count(key)) Baseline()[key] = TotalBytes(set) / RunMd5sum(set);
-    double seconds = 0;
+    const fs::path recordsFile = TheWorld().dataRoot(set) / "assets" / bv::fw::WrittenFileRecords::kFileName;
     for (auto _ : state) {
-        double t = RunPipeline(set);
-        state.SetIterationTime(t);
-        seconds += t;
+        state.PauseTiming();
+        if (!records) fs::remove(recordsFile);
+        state.ResumeTiming();
+        state.SetIterationTime(RunPipeline(set).seconds);
     }
-    double throughput = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
-    state.counters["ratio_vs_md5sum"] = throughput / Baseline()[key];
-    state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
-    state.SetLabel(set.name);
+    Finish(state, set);
 }
 
-// Times are measured around the transfers themselves (manual time), so making the patch folder
-// and clearing the update directory between iterations are not counted.
-BENCHMARK(BM_CurlSequential)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PipelineDownload)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Md5sum)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PipelineCompare)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_CurlProcess(benchmark::State& state) {
+    const FileSet& set = kSets[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearBaselineDir(set);
+        state.ResumeTiming();
+        state.SetIterationTime(RunCurlProcess(set));
+    }
+    Finish(state, set);
+}
+
+void BM_PipelineRealtime(benchmark::State& state) {
+    const FileSet& set = kSets[state.range(0)];
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearUpdateDir(set);
+        state.ResumeTiming();
+        PipelineRun run = RunPipeline(set, true);
+        frames = run.frames;
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["frames"] = frames;
+    Finish(state, set);
+}
+
+// Manual time: only the transfers are measured, not making or clearing folders between them.
+#define BV_CASE(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+BV_CASE(BM_Libcurl)->Arg(0)->Arg(1);
+BV_CASE(BM_Pipeline)->Arg(0)->Arg(1);
+BV_CASE(BM_Md5sum)->Arg(0)->Arg(1);
+BV_CASE(BM_PipelineCompare)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+BV_CASE(BM_CurlProcess)->Arg(kRealtime)->Iterations(1);
+BV_CASE(BM_PipelineRealtime)->Arg(kRealtime)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bv::bench::MedianRatioReporter reporter({
+        {"download 200 x 64 KiB vs libcurl (8 in flight, written, MD5)", "BM_Pipeline/0/manual_time",
+         "BM_Libcurl/0/manual_time"},
+        {"download 20 x 4 MiB vs libcurl (8 in flight, written, MD5)", "BM_Pipeline/1/manual_time",
+         "BM_Libcurl/1/manual_time"},
+        {"compare 200 x 64 KiB, hashing, vs md5sum", "BM_PipelineCompare/0/0/manual_time", "BM_Md5sum/0/manual_time"},
+        {"compare 20 x 4 MiB, hashing, vs md5sum", "BM_PipelineCompare/1/0/manual_time", "BM_Md5sum/1/manual_time"},
+        {"compare 200 x 64 KiB, records, vs md5sum", "BM_PipelineCompare/0/1/manual_time", "BM_Md5sum/0/manual_time"},
+        {"compare 20 x 4 MiB, records, vs md5sum", "BM_PipelineCompare/1/1/manual_time", "BM_Md5sum/1/manual_time"},
+        {"1,000 x 16 KiB at 30 fps vs one curl process", "BM_PipelineRealtime/2/iterations:1/manual_time",
+         "BM_CurlProcess/2/iterations:1/manual_time"},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
