@@ -1,19 +1,27 @@
-// Throughput of WebRequest against the curl command line, both fetching the same files from nginx on
-// loopback in the same run. The WebRequest cases report ratio_vs_curl (> 1: faster than curl).
+// Throughput of WebRequest against libcurl's multi interface in this process, both fetching the
+// same files from nginx on loopback with the same number of transfers in flight and the same sink
+// (bodies kept in memory, or streamed to their files and renamed into place). Every case runs
+// with repetitions; the table at the end compares medians, and shows how 8 large transfers in
+// flight fare against one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <deque>
-#include <map>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/LibcurlFetcher.h"
+#include "bench/support/MedianRatioReporter.h"
 #include "engine/io/WebRequest.h"
 #include "tests/support/NginxServer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct FileSet {
     const char* name;
@@ -22,12 +30,10 @@ struct FileSet {
 };
 
 constexpr FileSet kSets[] = {{"small", 200, 64 << 10}, {"large", 20, 4 << 20}};
-constexpr size_t kInFlight = 8;
+constexpr int kRepetitions = 5;
 
 bv::test::NginxServer& Server() {
-    static bv::test::NginxServer server = [] {
-        return bv::test::NginxServer();
-    }();
+    static bv::test::NginxServer server;
     static bool filled = false;
     if (!filled) {
         for (const auto& set : kSets)
@@ -41,82 +47,103 @@ bv::test::NginxServer& Server() {
     return server;
 }
 
-std::vector<std::string> Urls(const FileSet& set) {
-    std::vector<std::string> urls;
-    for (int i = 0; i < set.count; ++i) urls.push_back(Server().url(std::string(set.name) + "/" + std::to_string(i) + ".bin"));
-    return urls;
+bv::test::TempDir& Downloads() {
+    static bv::test::TempDir dir{"bv-bench-web"};
+    return dir;
 }
 
-double TotalBytes(const FileSet& set) { return static_cast<double>(set.size) * set.count; }
-
-// Bytes per second of the last curl run of each set, the baseline of the WebRequest cases.
-std::map<std::string, double>& CurlThroughput() {
-    static std::map<std::string, double> values;
-    return values;
-}
-
-double RunCurl(const std::vector<std::string>& urls) {
-    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-f"};
-    for (const auto& url : urls) {
-        argv.push_back("-o");
-        argv.push_back("/dev/null");
-        argv.push_back(url);
+// range(0): set, range(1): transfers in flight, range(2): 1 = to files, 0 = in memory.
+std::vector<bv::bench::FetchJob> Jobs(const benchmark::State& state) {
+    const FileSet& set = kSets[state.range(0)];
+    const bool toFiles = state.range(2) != 0;
+    std::vector<bv::bench::FetchJob> jobs;
+    for (int i = 0; i < set.count; ++i) {
+        std::string name = std::string(set.name) + "/" + std::to_string(i) + ".bin";
+        fs::path path = Downloads() / name;
+        if (toFiles) fs::create_directories(path.parent_path());
+        jobs.push_back({Server().url(name), toFiles ? path.string() : std::string(), {}});
     }
-    auto start = std::chrono::steady_clock::now();
-    if (bv::test::RunProgram(argv, "/dev/null") != 0) throw std::runtime_error("curl failed");
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return jobs;
 }
 
-double RunWebRequests(const std::vector<std::string>& urls, size_t expectedSize) {
+double RunWebRequests(const std::vector<bv::bench::FetchJob>& jobs, size_t inFlight, size_t expectedSize) {
     auto start = std::chrono::steady_clock::now();
-    std::deque<std::unique_ptr<bv::WebRequest>> inFlight;
+    std::deque<std::unique_ptr<bv::WebRequest>> active;
     size_t next = 0;
-    while (next < urls.size() || !inFlight.empty()) {
-        while (next < urls.size() && inFlight.size() < kInFlight) {
-            inFlight.push_back(bv::WebRequest::Get(urls[next++]));
-            inFlight.back()->send();
+    while (next < jobs.size() || !active.empty()) {
+        while (next < jobs.size() && active.size() < inFlight) {
+            auto request = bv::WebRequest::Get(jobs[next].url);
+            if (!jobs[next].path.empty()) {
+                request->setDownloadFile(jobs[next].path);
+                request->setDownloadDurable(false);  // the baseline does not fsync either
+            }
+            request->send();
+            active.push_back(std::move(request));
+            ++next;
         }
         bv::WebRequest::PollAll();
-        for (auto it = inFlight.begin(); it != inFlight.end();) {
+        for (auto it = active.begin(); it != active.end();) {
             if (!(*it)->isDone()) {
                 ++it;
                 continue;
             }
-            if (!(*it)->succeeded() || (*it)->text().size() != expectedSize)
+            if (!(*it)->succeeded() || (*it)->downloadedBytes() != expectedSize)
                 throw std::runtime_error("download failed: " + (*it)->error());
-            it = inFlight.erase(it);
+            it = active.erase(it);
         }
-        if (!inFlight.empty()) bv::WebRequest::WaitForActivity(10);
+        if (!active.empty()) bv::WebRequest::WaitForActivity(10);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_CurlCommandLine(benchmark::State& state) {
+void Finish(benchmark::State& state) {
     const FileSet& set = kSets[state.range(0)];
-    auto urls = Urls(set);
-    double seconds = 0;
-    for (auto _ : state) seconds += RunCurl(urls);
-    CurlThroughput()[set.name] = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
-    state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
-    state.SetLabel(set.name);
+    state.SetBytesProcessed(static_cast<int64_t>(static_cast<double>(set.size) * set.count * double(state.iterations())));
+    state.SetLabel(std::string(set.name) + (state.range(2) ? " to files" : " in memory"));
+}
+
+void BM_Libcurl(benchmark::State& state) {
+    auto jobs = Jobs(state);
+    for (auto _ : state) state.SetIterationTime(bv::bench::LibcurlFetcher::Run(jobs, size_t(state.range(1))));
+    Finish(state);
 }
 
 void BM_WebRequest(benchmark::State& state) {
-    const FileSet& set = kSets[state.range(0)];
-    auto urls = Urls(set);
-    // Baseline when the curl case was filtered out of this run.
-    if (!CurlThroughput().count(set.name)) CurlThroughput()[set.name] = TotalBytes(set) / RunCurl(urls);
-    double seconds = 0;
-    for (auto _ : state) seconds += RunWebRequests(urls, set.size);
-    double throughput = TotalBytes(set) * static_cast<double>(state.iterations()) / seconds;
-    state.counters["ratio_vs_curl"] = throughput / CurlThroughput()[set.name];
-    state.SetBytesProcessed(static_cast<int64_t>(TotalBytes(set) * static_cast<double>(state.iterations())));
-    state.SetLabel(set.name);
+    auto jobs = Jobs(state);
+    const size_t size = kSets[state.range(0)].size;
+    for (auto _ : state) state.SetIterationTime(RunWebRequests(jobs, size_t(state.range(1)), size));
+    Finish(state);
 }
 
-BENCHMARK(BM_CurlCommandLine)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WebRequest)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+void Matrix(benchmark::internal::Benchmark* b) {
+    for (int set : {0, 1})
+        for (int inFlight : {1, 8})
+            for (int toFiles : {0, 1}) b->Args({set, inFlight, toFiles});
+}
+
+BENCHMARK(BM_Libcurl)->Apply(Matrix)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_WebRequest)->Apply(Matrix)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::vector<bv::bench::RatioPair> pairs;
+    for (int set : {0, 1})
+        for (int inFlight : {1, 8})
+            for (int toFiles : {0, 1}) {
+                std::string args = std::to_string(set) + "/" + std::to_string(inFlight) + "/" + std::to_string(toFiles);
+                pairs.push_back({std::string(kSets[set].name) + ", " + std::to_string(inFlight) + " in flight, " +
+                                     (toFiles ? "to files" : "in memory") + ": WebRequest vs libcurl",
+                                 "BM_WebRequest/" + args + "/manual_time", "BM_Libcurl/" + args + "/manual_time"});
+            }
+    for (int toFiles : {0, 1}) {
+        std::string sink = std::to_string(toFiles);
+        pairs.push_back({std::string("large, WebRequest ") + (toFiles ? "to files" : "in memory") + ": 8 in flight vs 1",
+                         "BM_WebRequest/1/8/" + sink + "/manual_time", "BM_WebRequest/1/1/" + sink + "/manual_time"});
+    }
+    bv::bench::MedianRatioReporter reporter(pairs);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
