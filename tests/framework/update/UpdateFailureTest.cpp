@@ -210,6 +210,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateBrokenIndexTest,
                                                            "41\na|1|h|1|0\na|2|h|1|0\n"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+
+TEST_F(UpdateFailureTest, RemovingTheManagerFromItsOwnCallbacksStopsItCleanly) {
+    struct Case {
+        const char* name;
+        bool fromCompletionAction;
+    } cases[] = {{"at the first file's completion report", false}, {"in the completion action", true}};
+    WriteApp(41, {});
+    std::vector<FileSpec> remote;
+    for (int i = 0; i < 4; ++i) remote.push_back({"f" + std::to_string(i) + ".unity3d", 1, MakePackage("f" + std::to_string(i))});
+    ServeRemote(42, remote);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(updateDir());
+        auto remove = [] { App::Instance().RemoveManager("UpdateManager"); };
+        App::Instance().AddManager<UpdateManager>("UpdateManager");
+        bool removed = false;
+        int afterRemoval = 0;
+        if (c.fromCompletionAction) manager()->SetCompleteAction(remove);
+        manager()->StartUpdate([&](float p, const std::string&, int) {
+            if (removed) ++afterRemoval;
+            if (!c.fromCompletionAction && p > 0) {
+                removed = true;
+                remove();
+            }
+        });
+        engine().runUntil([&] {
+            if (WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(5);
+            return manager() == nullptr;
+        }, 2000);
+        ASSERT_EQ(manager(), nullptr);
+        engine().runFrames(3);
+        // Nothing ran on after the manager was gone: no more reports, no transfer left behind.
+        EXPECT_EQ(afterRemoval, 0);
+        EXPECT_EQ(WebRequest::ActiveCount(), 0u);
+        EXPECT_TRUE(Leftovers(updateDir()).empty());
+    }
+}
+
 }  // namespace
 }  // namespace bv::fw::test
 
