@@ -558,6 +558,13 @@ struct UpdateManager::Transfer {
     std::string target;
     bool downloading = false;
     bool verify = false;
+    bool settled = false;
+    // A transfer dropped unchecked (its manager went away) leaves no staging file behind.
+    ~Transfer() {
+        request.reset();
+        std::error_code ec;
+        if (verify && !settled) fs::remove(target, ec);
+    }
 };
 
 std::unique_ptr<UpdateManager::Transfer> UpdateManager::StartTransfer(const UpdateTask& task, int step) {
@@ -595,6 +602,7 @@ std::unique_ptr<UpdateManager::Transfer> UpdateManager::StartTransfer(const Upda
 
 bool UpdateManager::FinishTransfer(Transfer& transfer) {
     const UpdateTask& task = *transfer.task;
+    transfer.settled = true;
     std::unique_ptr<WebRequest> request = std::move(transfer.request);
     std::error_code ec;
     if (!request->succeeded()) {
