@@ -1,7 +1,7 @@
 #pragma once
 // Console output plus, at the end, the median wall time of each benchmark and the ratio of
 // chosen pairs (baseline median / ours median: above 1 means ours was faster). Run with
-// --benchmark_repetitions=N (the benchmarks here set a default) so the medians mean something.
+// repetitions (see MedianMain.h) so the medians mean something.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

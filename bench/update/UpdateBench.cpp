@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/LibcurlFetcher.h"
+#include "bench/support/MedianMain.h"
 #include "bench/support/MedianRatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -49,7 +50,6 @@ struct FileSet {
 
 constexpr FileSet kSets[] = {{"small", 200, 64 << 10}, {"large", 20, 4 << 20}, {"realtime", 1000, 16 << 10}};
 constexpr int kRealtime = 2;
-constexpr int kRepetitions = 5;
 
 std::string FileName(const FileSet& set, int i) { return std::string(set.name) + "/" + std::to_string(i) + ".bin"; }
 
@@ -258,7 +258,7 @@ void BM_PipelineRealtime(benchmark::State& state) {
 }
 
 // Manual time: only the transfers are measured, not making or clearing folders between them.
-#define BV_CASE(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+#define BV_CASE(fn) BENCHMARK(fn)->UseManualTime()->Unit(benchmark::kMillisecond)
 BV_CASE(BM_Libcurl)->Arg(0)->Arg(1);
 BV_CASE(BM_Pipeline)->Arg(0)->Arg(1);
 BV_CASE(BM_Md5sum)->Arg(0)->Arg(1);
@@ -269,20 +269,17 @@ BV_CASE(BM_PipelineRealtime)->Arg(kRealtime)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     bv::bench::MedianRatioReporter reporter({
-        {"download 200 x 64 KiB vs libcurl (8 in flight, written, MD5)", "BM_Pipeline/0/manual_time",
-         "BM_Libcurl/0/manual_time"},
-        {"download 20 x 4 MiB vs libcurl (8 in flight, written, MD5)", "BM_Pipeline/1/manual_time",
-         "BM_Libcurl/1/manual_time"},
-        {"compare 200 x 64 KiB, hashing, vs md5sum", "BM_PipelineCompare/0/0/manual_time", "BM_Md5sum/0/manual_time"},
-        {"compare 20 x 4 MiB, hashing, vs md5sum", "BM_PipelineCompare/1/0/manual_time", "BM_Md5sum/1/manual_time"},
-        {"compare 200 x 64 KiB, records, vs md5sum", "BM_PipelineCompare/0/1/manual_time", "BM_Md5sum/0/manual_time"},
-        {"compare 20 x 4 MiB, records, vs md5sum", "BM_PipelineCompare/1/1/manual_time", "BM_Md5sum/1/manual_time"},
-        {"1,000 x 16 KiB at 30 fps vs one curl process", "BM_PipelineRealtime/2/iterations:1/manual_time",
-         "BM_CurlProcess/2/iterations:1/manual_time"},
+        {"download 200 x 64 KiB vs libcurl (8 in flight, written, MD5)", "BM_Pipeline/0",
+         "BM_Libcurl/0"},
+        {"download 20 x 4 MiB vs libcurl (8 in flight, written, MD5)", "BM_Pipeline/1",
+         "BM_Libcurl/1"},
+        {"compare 200 x 64 KiB, hashing, vs md5sum", "BM_PipelineCompare/0/0", "BM_Md5sum/0"},
+        {"compare 20 x 4 MiB, hashing, vs md5sum", "BM_PipelineCompare/1/0", "BM_Md5sum/1"},
+        {"compare 200 x 64 KiB, records, vs md5sum", "BM_PipelineCompare/0/1", "BM_Md5sum/0"},
+        {"compare 20 x 4 MiB, records, vs md5sum", "BM_PipelineCompare/1/1", "BM_Md5sum/1"},
+        {"1,000 x 16 KiB at 30 fps vs one curl process", "BM_PipelineRealtime/2",
+         "BM_CurlProcess/2"},
     });
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bv::bench::RunWithMedians(argc, argv, &reporter);
 }

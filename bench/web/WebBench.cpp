@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/LibcurlFetcher.h"
+#include "bench/support/MedianMain.h"
 #include "bench/support/MedianRatioReporter.h"
 #include "engine/io/WebRequest.h"
 #include "tests/support/NginxServer.h"
@@ -30,7 +31,6 @@ struct FileSet {
 };
 
 constexpr FileSet kSets[] = {{"small", 200, 64 << 10}, {"large", 20, 4 << 20}};
-constexpr int kRepetitions = 5;
 
 bv::test::NginxServer& Server() {
     static bv::test::NginxServer server;
@@ -121,13 +121,12 @@ void Matrix(benchmark::internal::Benchmark* b) {
             for (int toFiles : {0, 1}) b->Args({set, inFlight, toFiles});
 }
 
-BENCHMARK(BM_Libcurl)->Apply(Matrix)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_WebRequest)->Apply(Matrix)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_Libcurl)->Apply(Matrix)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebRequest)->Apply(Matrix)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     std::vector<bv::bench::RatioPair> pairs;
     for (int set : {0, 1})
         for (int inFlight : {1, 8})
@@ -135,15 +134,13 @@ int main(int argc, char** argv) {
                 std::string args = std::to_string(set) + "/" + std::to_string(inFlight) + "/" + std::to_string(toFiles);
                 pairs.push_back({std::string(kSets[set].name) + ", " + std::to_string(inFlight) + " in flight, " +
                                      (toFiles ? "to files" : "in memory") + ": WebRequest vs libcurl",
-                                 "BM_WebRequest/" + args + "/manual_time", "BM_Libcurl/" + args + "/manual_time"});
+                                 "BM_WebRequest/" + args + "", "BM_Libcurl/" + args + ""});
             }
     for (int toFiles : {0, 1}) {
         std::string sink = std::to_string(toFiles);
         pairs.push_back({std::string("large, WebRequest ") + (toFiles ? "to files" : "in memory") + ": 8 in flight vs 1",
-                         "BM_WebRequest/1/8/" + sink + "/manual_time", "BM_WebRequest/1/1/" + sink + "/manual_time"});
+                         "BM_WebRequest/1/8/" + sink + "", "BM_WebRequest/1/1/" + sink + ""});
     }
     bv::bench::MedianRatioReporter reporter(pairs);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bv::bench::RunWithMedians(argc, argv, &reporter);
 }

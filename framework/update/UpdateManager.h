@@ -50,7 +50,7 @@ public:
         int64_t overallMinBytesPerSecond = int64_t{32} << 10;
         double overallSlackSeconds = 120;
         int inFlight = 8;
-        double frameBudgetSeconds = 0.012;
+        double frameBudgetSeconds = 0.020;
     };
 
     // Reads the package names of a manifest package's bytes (deciphered as the build needs);
