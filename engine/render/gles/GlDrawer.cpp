@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "engine/content/AssetResolver.h"
 #include "engine/content/Material.h"
+#include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gles/GpuTextures.h"
 #include "engine/render/gles/ShaderLibrary.h"
@@ -64,10 +66,35 @@ void GlDrawer::Draw(const DrawRequest& request) {
     Submit(state, request.vertices, request.indices);
 }
 
+Texture2D* GlDrawer::materialTexture(const std::string& path) {
+    auto& cached = m_MaterialTextures[path];
+    if (auto t = cached.lock()) return t.get();
+    std::string error;
+    auto texture = std::dynamic_pointer_cast<Texture2D>(AssetResolver::Default().Resolve(path, AssetType::Of<Texture2D>(), &error));
+    if (!texture) {
+        if (m_MissingTextures.insert(path).second)
+            Log::Warning("material texture '" + path + "' is not loaded; drawing white: " + error);
+        return nullptr;
+    }
+    cached = texture;
+    return texture.get();
+}
+
 void GlDrawer::applyMaterial(const DrawState& state) {
     const ShaderProgram& p = *state.program;
     const Material* m = state.material;
+    int unit = 1;
     for (const auto& [name, u] : p.uniforms()) {
+        if (u.type == GL_SAMPLER_2D && name != "_MainTex") {
+            // Further textures of the material, on units from 1 up; missing ones sample white.
+            auto path = m ? m->GetTexture(name) : std::nullopt;
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            m_Textures.Bind(path ? materialTexture(*path) : nullptr);
+            glUniform1i(u.location, unit);
+            if (unit < 7) ++unit;
+            glActiveTexture(GL_TEXTURE0);
+            continue;
+        }
         if (name.rfind("bv_", 0) == 0 || name == "_MainTex" || name == "_MainTex_TexelSize" || name == "_ClipRect" ||
             name == "_UseClipRect" || name == "_UseAlphaClip")
             continue;
@@ -95,9 +122,13 @@ void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertic
     glUseProgram(p.id());
     glUniformMatrix4fv(p.location("bv_MatrixMVP"), 1, GL_FALSE, state.mvp.m);
     glActiveTexture(GL_TEXTURE0);
-    m_Textures.Bind(state.texture);
+    // A draw without a texture of its own (a mesh) takes its material's _MainTex.
+    Texture2D* main = state.texture;
+    if (!main && state.material)
+        if (auto path = state.material->GetTexture("_MainTex")) main = materialTexture(*path);
+    m_Textures.Bind(main);
     glUniform1i(p.location("_MainTex"), 0);
-    float w = state.texture ? float(state.texture->width()) : 1, h = state.texture ? float(state.texture->height()) : 1;
+    float w = main ? float(main->width()) : 1, h = main ? float(main->height()) : 1;
     glUniform4f(p.location("_MainTex_TexelSize"), 1 / w, 1 / h, w, h);
     glUniform1f(p.location("_UseClipRect"), state.clip ? 1.0f : 0.0f);
     glUniform4f(p.location("_ClipRect"), state.clipRect.x, state.clipRect.y, state.clipRect.z, state.clipRect.w);

@@ -3,7 +3,11 @@
 // the shader and the caller ask for (blend, depth, stencil, colour writes, UI clip rectangle),
 // streams the vertices and draws. Scene renderers reach it through the RenderSink interface.
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -56,12 +60,17 @@ public:
 
 private:
     void applyMaterial(const DrawState& state);
+    // A material's texture property, by asset path among the loaded packages; null (logged once
+    // per path) when it is not loaded.
+    Texture2D* materialTexture(const std::string& path);
 
     GpuTextures& m_Textures;
     Matrix4x4 m_ViewProjection;
     unsigned m_Vao = 0;
     unsigned m_Vbo = 0;
     unsigned m_Ibo = 0;
+    std::unordered_map<std::string, std::weak_ptr<Texture2D>> m_MaterialTextures;
+    std::unordered_set<std::string> m_MissingTextures;
     int m_DrawCalls = 0;
     int64_t m_Vertices = 0;
 };

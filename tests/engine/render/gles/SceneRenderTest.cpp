@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/content/AssetBundleService.h"
 #include "engine/content/Material.h"
+#include "engine/content/PackageWriter.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -233,6 +235,33 @@ TEST_F(SceneRender, AMaterialWithAnUnknownOrBrokenShaderFallsBackToTheDefault) {
     EXPECT_EQ(At(*frame, 25, 25), (Color32{0, 0, 255, 255}));
     EXPECT_EQ(At(*frame, 125, 25), (Color32{0, 255, 0, 255}));
     EXPECT_TRUE(log().contains("shader 'Test/Broken' does not compile"));
+}
+
+TEST_F(SceneRender, MaterialTexturesComeFromLoadedPackagesAndMissingOnesDrawWhite) {
+    auto stone = Texture2D::Create(4, 4);
+    stone->Clear({30, 90, 200, 255});
+    TempDir dir;
+    std::string file = (dir / "resourcesdynamic_artres_tex.unity3d").string();
+    auto bytes = BuildPackage({{"stone.png", "Texture2D", std::string(stone->EncodeToPNG().begin(), stone->EncodeToPNG().end())}});
+    WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    RegisterDefaultAssetLoaders();
+    ASSERT_TRUE(AssetBundleService::Current().LoadFromFile(file));
+    OrthoCamera("cam", {0, 0, 0, 1});
+    auto textured = std::make_shared<Material>("stone", "Unlit/Texture");
+    textured->SetTexture("_MainTex", "ResourcesDynamic/ArtRes/Tex/stone.png");
+    Quad("left", {-0.5f, 0, 0}, 0.8f, textured);
+    auto missing = std::make_shared<Material>("missing", "Unlit/Texture");
+    missing->SetTexture("_MainTex", "ResourcesDynamic/ArtRes/Tex/none.png");
+    Quad("right", {0.5f, 0, 0}, 0.8f, missing);
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(Near(At(*frame, 64, 128), {30, 90, 200, 255}));
+    EXPECT_TRUE(Near(At(*frame, 192, 128), {255, 255, 255, 255}));
+    Frame();
+    size_t warnings = 0;
+    for (const auto& e : log().entries())
+        if (e.message.find("material texture 'ResourcesDynamic/ArtRes/Tex/none.png' is not loaded") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1u);  // once, not every frame
 }
 
 TEST_F(SceneRender, MaterialPropertiesReachTheShaderAndDoNotLeakIntoTheNextDraw) {
