@@ -26,7 +26,7 @@ AudioClip::AudioClip(std::string name, std::vector<uint8_t> bytes, AudioFormat f
       m_Channels(props.channels),
       m_Frequency(props.frequency),
       m_Samples(props.samples) {
-    m_Streamed = format != AudioFormat::Wav && length() > kStreamFromSeconds;
+    m_Streamed = length() > kStreamFromSeconds;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::vector<uint8_t> bytes) {

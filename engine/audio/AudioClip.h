@@ -47,7 +47,7 @@ public:
     std::span<const uint8_t> data() const { return *m_Data; }
     const std::shared_ptr<const std::vector<uint8_t>>& sharedData() const { return m_Data; }
 
-    // Long compressed music is decoded in chunks while it plays instead of whole up front.
+    // Long music is decoded in chunks while it plays instead of whole up front.
     static constexpr float kStreamFromSeconds = 10.0f;
     bool isStreamed() const { return m_Streamed; }
     void setStreamed(bool streamed) { m_Streamed = streamed; }

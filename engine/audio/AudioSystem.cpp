@@ -428,7 +428,8 @@ void AudioSystem::SetVoiceTime(VoiceId id, double seconds) {
     }
     MakeCurrent();
     if (!v->clip->isStreamed()) {
-        alSourcei(v->al, AL_SAMPLE_OFFSET, ALint(seconds * v->clip->frequency()));
+        int64_t last = std::max<int64_t>(0, v->clip->samples() - 1);
+        alSourcei(v->al, AL_SAMPLE_OFFSET, ALint(std::min<int64_t>(int64_t(seconds * v->clip->frequency()), last)));
         return;
     }
     // A stream starts over from the new place.

@@ -142,3 +142,20 @@ TEST(AudioClipTest, Mp3LengthChannelsAndFrequency) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST(AudioClipTest, MusicLongerThanTenSecondsIsStreamed) {
+    struct Case {
+        int frames;
+        bool streamed;
+    };
+    for (Case c : {Case{8000 * 10, false}, Case{8000 * 10 + 1, true}, Case{800, false}}) {
+        auto clip = AudioClip::FromBytes("m.wav", test::MakeWav({1, 8000, 8, c.frames, 1, false}));
+        EXPECT_EQ(clip->isStreamed(), c.streamed) << c.frames;
+    }
+}
+
+}  // namespace
+}  // namespace bv
