@@ -39,6 +39,17 @@ TEST(BvpackBuildErrors, BadInputIsAClearMessageAndNothingIsWritten) {
          [](const fs::path& g) { test::WriteFile(g / "ResourcesDynamic/Audio/click.wav", "RIFF"); },
          {},
          "click.wav: not a readable sound"},
+        {"odd last chunk in a sound",
+         [](const fs::path& g) {
+             test::WriteFile(g / "ResourcesDynamic/Audio/odd.wav",
+                             std::string("RIFF\x25\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0LIST\x01\0\0\0x", 45));
+         },
+         {},
+         "odd.wav: not a readable sound: audio clip 'odd.wav': WAV: no data chunk"},
+        {"bad effect pack",
+         [](const fs::path& g) { test::WriteFile(g / "ResourcesDynamic/Effects/hit.effect", R"({"AudioAttrs": [{"AudioName": "hit", "MaxNum": "2"}]})"); },
+         {},
+         "hit.effect: effect pack 'hit.effect': AudioAttrs[0].MaxNum: expected a whole number"},
         {"bad material",
          [](const fs::path& g) { test::WriteFile(g / "ResourcesDynamic/UI/Login/gray.mat", "{\"floats\": {}}"); },
          {},
