@@ -20,6 +20,12 @@ void LuaClearClassCache() {
 
 const LuaTypeTag* LuaClassTag(const LuaClassInfo* cls) { return cls->tag; }
 
+void LuaNameRunningProperty(const void* member) {
+    if (!member) return;
+    auto* m = static_cast<const LuaMemberInfo*>(member);
+    m->owner->binder->currentProperty = m;
+}
+
 namespace {
 
 char kBinderKey;
@@ -102,10 +108,11 @@ int instanceIndex(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING) {
         if (const LuaMemberInfo* m = cls->members.find(lua_tostring(L, 2))) {
             if (m->kind == LuaMemberKind::Property) {
+                if (void* self = m->def->trustedGetter ? trustedSelf(L, cls, m->def->selfTag) : nullptr)
+                    return m->def->trustedGetter(L, self, m);
                 const LuaMemberInfo* prev = cls->binder->currentProperty;
                 cls->binder->currentProperty = m;
-                void* self = m->def->trustedGetter ? trustedSelf(L, cls, m->def->selfTag) : nullptr;
-                int r = self ? m->def->trustedGetter(L, self) : m->def->getter(L);
+                int r = m->def->getter(L);
                 cls->binder->currentProperty = prev;
                 return r;
             }
@@ -137,10 +144,11 @@ int instanceNewIndex(lua_State* L) {
                 pushMessage(L, m->qualifiedName + " is read-only");
                 return lua_error(L);
             }
+            if (void* self = m->def->trustedSetter ? trustedSelf(L, cls, m->def->selfTag) : nullptr)
+                return m->def->trustedSetter(L, self, m);
             const LuaMemberInfo* prev = cls->binder->currentProperty;
             cls->binder->currentProperty = m;
-            void* self = m->def->trustedSetter ? trustedSelf(L, cls, m->def->selfTag) : nullptr;
-            int r = self ? m->def->trustedSetter(L, self) : m->def->setter(L);
+            int r = m->def->setter(L);
             cls->binder->currentProperty = prev;
             return r;
         }
@@ -166,8 +174,8 @@ int instanceGc(lua_State* L) {
     LuaUserdata* ud = header(L, 1);
     if (ud->holder == LuaHolder::Value && ud->ptr && cls->tag->destroy) cls->tag->destroy(ud->ptr);
     if (ud->holder == LuaHolder::Shared) ud->owner().~shared_ptr();
-    ud->holder = LuaHolder::Object;  // finalized: nothing left to release
-    ud->ptr = nullptr;
+    ud->holder = LuaHolder::Object;  // finalized: nothing left to release, reads as destroyed
+    ud->ref = {};
     return 0;
 }
 

@@ -25,6 +25,9 @@ void LuaPushArgError(lua_State* L, const LuaArgError& e);
 void LuaPushCallError(lua_State* L, const char* what);
 // Pushes "expected N arguments" messages.
 void LuaPushArityError(lua_State* L, int got, int min, int max);
+// Names member (a LuaMemberInfo of a property) in the messages pushed next; the trusted property
+// thunks call it only on their error path.
+void LuaNameRunningProperty(const void* member);
 // Self of a method: throws LuaArgError index 0 (wrong self) or LuaScriptError (destroyed).
 void* LuaCheckSelf(lua_State* L, const LuaTypeTag* want);
 
@@ -192,7 +195,7 @@ T* LuaSelfAs(void* p) {
 // forms get self from __index/__newindex, which checked it; the plain forms check it themselves
 // (a getter called directly, or a userdata the quick check did not vouch for).
 template <class T, auto G>
-int LuaTrustedGetterThunk(lua_State* L, void* p) {
+int LuaTrustedGetterThunk(lua_State* L, void* p, const void* member) {
     int r = -1;
     try {
         T& self = *LuaSelfAs<T>(p);
@@ -204,8 +207,10 @@ int LuaTrustedGetterThunk(lua_State* L, void* p) {
             LuaPush(L, G(self));
         r = 1;
     } catch (const LuaArgError& e) {
+        LuaNameRunningProperty(member);
         LuaPushArgError(L, e);
     } catch (const std::exception& e) {
+        LuaNameRunningProperty(member);
         LuaPushCallError(L, e.what());
     }
     if (r < 0) return lua_error(L);
@@ -223,7 +228,7 @@ int LuaGetterThunk(lua_State* L) {
         LuaPushCallError(L, e.what());
     }
     if (!p) return lua_error(L);
-    return LuaTrustedGetterThunk<T, G>(L, p);
+    return LuaTrustedGetterThunk<T, G>(L, p, nullptr);
 }
 
 template <class F>
@@ -236,7 +241,7 @@ template <class C, class R, class V>
 struct LuaSetterValue<R (C::*)(V) noexcept> { using Type = V; };
 
 template <class T, auto S>
-int LuaTrustedSetterThunk(lua_State* L, void* p) {
+int LuaTrustedSetterThunk(lua_State* L, void* p, const void* member) {
     int r = -1;
     try {
         T& self = *LuaSelfAs<T>(p);
@@ -252,8 +257,10 @@ int LuaTrustedSetterThunk(lua_State* L, void* p) {
         }
         r = 0;
     } catch (const LuaArgError& e) {
+        LuaNameRunningProperty(member);
         LuaPushArgError(L, e);
     } catch (const std::exception& e) {
+        LuaNameRunningProperty(member);
         LuaPushCallError(L, e.what());
     }
     if (r < 0) return lua_error(L);
@@ -271,7 +278,7 @@ int LuaSetterThunk(lua_State* L) {
         LuaPushCallError(L, e.what());
     }
     if (!p) return lua_error(L);
-    return LuaTrustedSetterThunk<T, S>(L, p);
+    return LuaTrustedSetterThunk<T, S>(L, p, nullptr);
 }
 
 // Static property: G() and S(value).

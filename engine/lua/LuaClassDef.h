@@ -33,9 +33,10 @@ struct LuaMemberDef {
     lua_CFunction getter = nullptr;         // Property, StaticProperty
     lua_CFunction setter = nullptr;         // null: read-only
     // Property: the same with self already checked by __index/__newindex, as a pointer to the
-    // declaring class (selfTag); they skip the second look at self.
-    int (*trustedGetter)(lua_State* L, void* self) = nullptr;
-    int (*trustedSetter)(lua_State* L, void* self) = nullptr;
+    // declaring class (selfTag); they skip the second look at self. member is the running
+    // member's record, named in error messages.
+    int (*trustedGetter)(lua_State* L, void* self, const void* member) = nullptr;
+    int (*trustedSetter)(lua_State* L, void* self, const void* member) = nullptr;
     const LuaTypeTag* selfTag = nullptr;
     std::string type;                       // Property, Value
     std::function<void(lua_State*)> pushValue;  // Value

@@ -60,14 +60,17 @@ LuaTypeTag* TagOf() {
 // Trivially destructible, so objects and trivial values need no finalizer.
 struct LuaUserdata {
     LuaHolder holder = LuaHolder::Value;
-    int instanceId = 0;           // Object holder
-    ObjectRef ref;                // Object holder
-    void* ptr = nullptr;          // Value/Shared: the object, typed as the userdata's class
+    int instanceId = 0;  // Object holder
+    // Read the one the holder names; kept in one slot so small values stay small.
+    union {
+        ObjectRef ref{};  // Object holder
+        void* ptr;        // Value/Shared: the object, typed as the userdata's class
+    };
     // The class it was made as. A script can move a class metatable onto any userdata (debug
     // library); only one whose header names that class is taken as an instance of it.
     const LuaTypeTag* tag = nullptr;
 
-    static constexpr size_t kStorageOffset = 32;
+    static constexpr size_t kStorageOffset = 24;
     void* storage() { return reinterpret_cast<char*>(this) + kStorageOffset; }
     // Shared holder only.
     std::shared_ptr<void>& owner() { return *static_cast<std::shared_ptr<void>*>(storage()); }
