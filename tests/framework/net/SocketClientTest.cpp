@@ -235,5 +235,32 @@ TEST_F(SocketClientTest, FramesOnTheWireMatchTheFormat) {
     EXPECT_TRUE(log().contains(LogType::Error, "Connection 31 was closed by the server:>bytesRead < 1 Distype:>Disconnect"));
 }
 
+TEST_F(SocketClientTest, ReconnectingClosesThePreviousConnection) {
+    raw::Listener listener;
+    auto c = Client(41);
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket first = listener.Accept();
+    ASSERT_TRUE(trail.WaitFor(41, E::Connect));
+    // Half a frame waits in the receive buffer of the first connection.
+    first.Send(raw::Frame(7, "never finished", false).substr(0, 6));
+
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket second = listener.Accept();
+    EXPECT_TRUE(first.PeerClosed()) << "the old socket is closed, not left open";
+    ASSERT_TRUE(trail.WaitFor(41, E::Connect));
+    second.Send(raw::Frame(8, "whole", false));
+    ASSERT_TRUE(trail.WaitFor(41, E::Message, 8));
+    EXPECT_EQ(trail.Last().bytes, "whole") << "the new connection starts with an empty receive buffer";
+    EXPECT_EQ(trail.Find(41, E::Message, 7), nullptr);
+    EXPECT_EQ(trail.Find(41, E::Disconnect), nullptr) << "replacing a connection is not a loss";
+
+    // A message too long for its 2-byte length is refused whole.
+    log().clear();
+    EXPECT_FALSE(c->WriteMessage(std::string(65536, 'm')));
+    EXPECT_TRUE(log().contains(LogType::Error, "do not fit the 2-byte length; nothing sent"));
+    ASSERT_TRUE(c->WriteMessage("ok"));
+    EXPECT_EQ(second.Receive(4), std::string("\x02\x00ok", 4));
+}
+
 }  // namespace
 }  // namespace bv::fw::test
