@@ -295,7 +295,7 @@ void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const s
             throw ToolError(asset.sourceFile + ": " + e.what());
         }
     }
-    CheckMotionAsset(asset.type, doc, asset.sourceFile);
+    CheckMotionAsset(asset, ext, doc);
     bool language = ext == ".json" && doc.is_object() && doc.contains("type") && doc["type"] == "Language";
     if (language) {
         asset.name = asset.name.substr(0, asset.name.size() - ext.size()) + ".bytes";

@@ -1,5 +1,7 @@
 #include "framework/tween/TweenComponentTypes.h"
 
+#include "engine/anim/AnimTypes.h"
+#include "engine/content/AssetLoaderRegistry.h"
 #include "engine/content/ComponentRegistry.h"
 #include "framework/tween/CameraBlur.h"
 #include "framework/tween/TweenBulletParabolicPosition.h"
@@ -249,6 +251,10 @@ void RegisterPlayer(ComponentRegistry& r) {
 }  // namespace
 
 void RegisterTweenComponents(ComponentRegistry& registry) {
+    // The engine's clip animation comes with the players that drive it.
+    RegisterAnimComponents(registry);
+    RegisterAnimationAssetLoaders(AssetLoaderRegistry::Default());
+    RegisterAnimationPlayers(registry);
     RegisterTransformTweens(registry);
     RegisterUiTweens(registry);
     RegisterPlayer(registry);

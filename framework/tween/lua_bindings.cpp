@@ -78,6 +78,8 @@ struct LuaEnumTraits<Ease> {
 
 namespace bv::fw {
 
+void AddAnimationBindings(LuaBindingSet& set);  // lua_bindings_animation.cpp
+
 namespace {
 
 // A table and function taken as a tween callback; nil for either is allowed.
@@ -346,6 +348,7 @@ const LuaBindingSet& TweenLuaBindings() {
         addUiTweens(s);
         addPacks(s);
         addPlayer(s);
+        AddAnimationBindings(s);
         return s;
     }();
     return set;
