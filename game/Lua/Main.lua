@@ -3,6 +3,7 @@
 local Greeting = require "Common/Greeting"
 local ContentInfo = require "Game/Boot/ContentInfo"
 local SoundDemo = require "Common/SoundDemo"
+local MotionDemo = require "Common/MotionDemo"
 
 local function log(fmt, ...)
     print("[lua] " .. string.format(fmt, ...))
@@ -66,6 +67,7 @@ function Main()
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end
     if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
+    if App.ResourceManager and TweenPlayer then MotionDemo.Start(App.ResourceManager, log) end
 end
 
 function OnApplicationPause(paused)

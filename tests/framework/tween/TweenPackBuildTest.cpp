@@ -51,5 +51,32 @@ TEST(TweenPackBuild, BadPacksStopTheBuildWithFilePathAndReason) {
     }
 }
 
+TEST(AnimationClipBuild, ClipsArePackedAndBadOnesRefused) {
+    {
+        bv::test::TempDir dir;
+        fs::path game = dir / "game";
+        bv::test::CopySampleGame(game);
+        bv::test::WriteFile(game / "ResourcesDynamic/Models/Hero/Wave.anim",
+                            R"({"length": 1, "curves": [{"property": "localScale", "keys": [[0, [1, 1, 1]], [1, [2, 2, 2]]]}]})");
+        auto r = bv::test::RunBvpack({"build", game.string(), "--out", (dir / "out").string()}, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        fs::path package;
+        for (const auto& e : fs::recursive_directory_iterator(dir / "out"))
+            if (e.path().filename() == "resourcesdynamic_models_hero.unity3d") package = e.path();
+        ASSERT_FALSE(package.empty());
+        auto inspect = bv::test::RunBvpack({"inspect", package.string()}, dir.path());
+        EXPECT_NE(inspect.out.find("AnimationClip"), std::string::npos) << inspect.out;
+    }
+    bv::test::TempDir dir;
+    fs::path game = dir / "game";
+    bv::test::CopySampleGame(game);
+    bv::test::WriteFile(game / "ResourcesDynamic/Models/Hero/Wave.anim",
+                        R"({"curves": [{"property": "localScale", "keys": [[0, [1, 1, 1]], [1, [2, "big", 2]]]}]})");
+    auto r = bv::test::RunBvpack({"build", game.string(), "--out", (dir / "out").string()}, dir.path());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Wave.anim: curves[0].keys[1][1]: expected a number"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
 }  // namespace
 }  // namespace bv::fw::test
