@@ -67,9 +67,11 @@ TEST(BvpackSpriteAtlas, PngsArePackedApartWithTheirPixelsAndSidecar) {
         for (int y = 0; y < s.h; ++y)
             for (int x = 0; x < s.w; ++x)
                 ASSERT_EQ(sprite->texture()->GetPixel(int(rc.x) + x, int(rc.y) + y), s.colour) << s.file << " at " << x << "," << y;
-        for (const auto& other : placed)
-            if (other->texture() == sprite->texture())
+        for (const auto& other : placed) {
+            if (other->texture() == sprite->texture()) {
                 EXPECT_FALSE(Overlap(rc, other->rect(), 2)) << s.file << " within padding of " << other->name();
+            }
+        }
         placed.push_back(sprite);
     }
     auto dot = atlas->GetSprite("dot.png");

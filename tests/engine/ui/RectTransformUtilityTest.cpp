@@ -110,7 +110,9 @@ TEST_F(CoordinatesTest, CameraCanvasPointsRoundTrip) {
         Vector2 a, b;
         ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, {500, 900}, eventCam, a));
         ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, {515, 900}, eventCam, b));
-        if (ortho) EXPECT_NEAR(b.x - a.x, 10.0f, 1e-2f);
+        if (ortho) {
+            EXPECT_NEAR(b.x - a.x, 10.0f, 1e-2f);
+        }
         Object::DestroyImmediate(canvas->gameObject());
         Object::DestroyImmediate(cam->gameObject());
     }
