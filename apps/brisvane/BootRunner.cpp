@@ -6,17 +6,23 @@
 #include <algorithm>
 #include <chrono>
 #include <atomic>
+#include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 #include <lua.hpp>
 
+#include "apps/brisvane/ExitCodes.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/PackageFormat.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/io/FileStream.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -30,6 +36,8 @@
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
 #include "framework/net/NetworkManager.h"
+#include "framework/core/Util.h"
+#include "framework/resources/CABStream.h"
 #include "framework/resources/CipherKeys.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/scripting/LuaManager.h"
@@ -90,9 +98,18 @@ void ForEachMain(nlohmann::json& node, const std::function<void(nlohmann::json&)
 class ErrorCounter : public LogSink {
 public:
     void write(const LogEntry& entry) override {
-        if (entry.type == LogType::Error || entry.type == LogType::Exception) ++count;
+        if (entry.type != LogType::Error && entry.type != LogType::Exception) return;
+        ++count;
+        std::lock_guard lock(m_Mutex);
+        last.push_back(entry.message);
+        if (last.size() > kKept) last.erase(last.begin());
     }
+    static constexpr size_t kKept = 3;
     std::atomic<int> count{0};
+    std::vector<std::string> last;  // the newest error lines, for a stalled boot's report
+
+private:
+    std::mutex m_Mutex;
 };
 
 long PeakRssKiB() {
@@ -243,16 +260,43 @@ bool BootRunner::LoadStartScene() {
         m_Timeline.Progress(p, file, step);
         WatchPanel();
     };
-    if (!m_Engine.scenes().LoadScene(m_Scene->sceneName())) {
-        std::fprintf(stderr, "brisvane run: the start scene %s did not load\n", entry.c_str());
+    try {
+        if (!m_Engine.scenes().LoadScene(m_Scene->sceneName())) {
+            std::fprintf(stderr, "brisvane run: the start scene %s did not load\n", entry.c_str());
+            return false;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brisvane run: the start scene %s failed while it woke: %s\n", entry.c_str(), e.what());
         return false;
     }
-    if (GameObject* global = fw::App::Instance().GameGlobal()) m_Main = Handle<fw::Main>(global->GetComponent<fw::Main>());
-    if (!m_Main) {
+    std::vector<fw::Main*> mains = FindMains();
+    if (!m_Main && mains.empty()) {
         std::fprintf(stderr, "brisvane run: the start scene has no \"Global\" object with Main\n");
         return false;
     }
     return true;
+}
+
+std::vector<fw::Main*> BootRunner::FindMains() {
+    std::vector<fw::Main*> mains;
+    SceneManager& scenes = m_Engine.scenes();
+    std::vector<Scene*> all{&scenes.dontDestroyOnLoadScene()};
+    for (size_t i = 0; i < scenes.sceneCount(); ++i) all.push_back(scenes.GetSceneAt(i));
+    for (Scene* scene : all)
+        for (GameObject* root : scene->GetRootGameObjects())
+            for (fw::Main* main : root->GetComponentsInChildren<fw::Main>(true)) mains.push_back(main);
+    m_RefusedMains = 0;
+    for (fw::Main* main : mains) {
+        if (main->ownsBoot()) {
+            m_Main = Handle<fw::Main>(main);
+        } else {
+            ++m_RefusedMains;
+            if (m_RefusedDetail.empty()) m_RefusedDetail = main->verdictDetail();
+        }
+    }
+    // No owner: report the refused one, so the verdict names why nothing booted.
+    if (!m_Main && !mains.empty()) m_Main = Handle<fw::Main>(mains.front());
+    return mains;
 }
 
 void BootRunner::OnState(int state) {
@@ -261,7 +305,7 @@ void BootRunner::OnState(int state) {
     if (s == fw::Main::BootState::ManagersRegistered) HookScripts();
     if (s == fw::Main::BootState::ScriptsStarted) {
         // Main calls Network.Start(111) right after this state, in the same frame.
-        m_NetworkStarted = true;
+        m_ScriptsStarted = true;
         m_ManagersReadyAtStart = fw::App::Instance().IsAllManagerReady();
         m_NetworkStartSeconds = m_Timeline.Now();
         m_NetworkStartFrame = m_Engine.time().frameCount;
@@ -329,7 +373,11 @@ nlohmann::json BootRunner::Summary() const {
     s["packages"] = loaded;
     s["packagesInManifest"] = rm ? rm->GetAllAssetBundleList().size() : 0;
     s["manifestLoaded"] = rm && rm->LoadedAssetBundles().count(AppConst::AssetDir) != 0;
-    s["reachedNetworkStart"] = m_NetworkStarted;
+    const fw::Main::BootVerdict verdict = m_Main ? m_Main->verdict() : fw::Main::BootVerdict::Pending;
+    s["reachedNetworkStart"] = verdict == fw::Main::BootVerdict::NetworkStarted;
+    s["scriptsStarted"] = m_ScriptsStarted;
+    s["verdict"] = fw::ToString(verdict);
+    s["verdictDetail"] = m_Main ? m_Main->verdictDetail() : std::string();
     s["managersReadyAtNetworkStart"] = m_ManagersReadyAtStart;
     s["networkStartSeconds"] = m_NetworkStartSeconds;
     s["networkStartFrame"] = m_NetworkStartFrame;
@@ -337,7 +385,8 @@ nlohmann::json BootRunner::Summary() const {
     s["bundleMode"] = AppConst::BundleMode;
     s["encryptMode"] = fw::ToString(AppConst::EncryptMode);
     s["unpackMode"] = fw::UpdateManager::UnpackMode();
-    s["language"] = fw::Localization::language();
+    // Reading the language must not choose one: the getter stores its default when none is set.
+    s["language"] = fw::Localization::CurrentLanguage();
     s["frames"] = m_Engine.time().frameCount;
     s["peakRssKiB"] = PeakRssKiB();
     s["logErrors"] = m_Errors ? static_cast<ErrorCounter&>(*m_Errors).count.load() : 0;
@@ -360,18 +409,75 @@ void BootRunner::PlayAfterStart() {
     }
 }
 
+bool BootRunner::BootFinished() const {
+    return m_Main && m_Main->verdict() != fw::Main::BootVerdict::Pending;
+}
+
+bool BootRunner::PackagesDecipher() const {
+    const std::string path = fw::Util::UpdatePath() + AppConst::AssetDir;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return true;  // nothing unpacked yet: not a key problem
+    try {
+        auto salt = fw::CABStream::PackageSalt(fw::ResourceManager::S(), AppConst::AssetDir);
+        auto stream = std::make_shared<fw::CABStream>(FileStream::OpenRead(path), fw::ResourceManager::K(), salt);
+        AssetBundle::LoadFromStream(stream, AppConst::AssetDir);
+        return true;
+    } catch (const PackageError&) {
+        return false;
+    } catch (const std::exception&) {
+        return true;  // unreadable for another reason; the log says which
+    }
+}
+
+int BootRunner::Verdict(std::string& cause, std::string& detail) {
+    using V = fw::Main::BootVerdict;
+    const V verdict = m_Main ? m_Main->verdict() : V::Pending;
+    detail = m_Main ? m_Main->verdictDetail() : std::string();
+    cause = fw::ToString(verdict);
+    // A failure the boot itself saw comes first: it is why whatever followed went wrong.
+    if (verdict != V::Pending && verdict != V::NetworkStarted && verdict != V::QuitDuringBoot)
+        return exit_code::ForVerdict(verdict);
+    if (m_Engine.quitRequested()) {
+        const int app = m_Engine.exitCode();
+        if (app != 0 || verdict == V::NetworkStarted) {
+            cause = "the application quit with code " + std::to_string(app);
+            return app;
+        }
+        cause = "the application quit (code 0) before Network.Start";
+        return exit_code::kQuitBeforeNetworkStart;
+    }
+    if (verdict == V::NetworkStarted) {
+        if (m_RefusedMains > 0) {
+            cause = "the start scene has more than one Main";
+            detail = m_RefusedDetail;
+            return exit_code::kBadStartScene;
+        }
+        cause.clear();
+        return exit_code::kNetworkStarted;
+    }
+    const std::string state = m_Main ? fw::ToString(m_Main->state()) : "none";
+    if (AppConst::EncryptMode == AppConst::BundleEncryptMode::EncryptAll && !PackagesDecipher()) {
+        cause = "the packages do not decipher with the app's keys (wrong cipher keys?)";
+        detail = "the boot stopped in state \"" + state + "\"";
+        return exit_code::kWrongCipherKeys;
+    }
+    cause = "the boot did not reach Network.Start within " + std::to_string(m_Engine.time().frameCount) + " frames";
+    detail = "it waited in state \"" + state + "\"";
+    return exit_code::kNotStarted;
+}
+
 int BootRunner::Run() {
-    if (!Setup() || !LoadStartScene()) return kCannotStart;
+    if (!Setup() || !LoadStartScene()) return exit_code::kCannotStart;
     m_Timeline.Info("app", m_Options.appPackage);
     m_Timeline.Info("dataRoot", m_Options.dataRoot);
     m_Timeline.Info("updateServer", AppConst::UpdateServer);
-    while (!m_Engine.quitRequested() && !m_NetworkStarted && !LimitReached()) {
+    while (!m_Engine.quitRequested() && !BootFinished() && !LimitReached()) {
         PauseIfAsked(false);
         m_Engine.step();
         WatchPanel();
         if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);
     }
-    if (m_NetworkStarted && !m_Engine.quitRequested()) {
+    if (m_ScriptsStarted && !m_Engine.quitRequested()) {
         PauseIfAsked(true);
         m_Engine.step();  // one frame of the running game: the scripts' first Update
         // Mixing into a file: the game runs on until the first seconds of its sound are in it.
@@ -381,19 +487,13 @@ int BootRunner::Run() {
             while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until) m_Engine.step();
         PlayAfterStart();
     }
+    FindMains();
+    std::string cause, detail;
+    const int code = Verdict(cause, detail);
     nlohmann::json summary = Summary();
-    int code = 0;
-    if (m_Engine.quitRequested()) {
-        code = m_Engine.exitCode();
-        m_Timeline.Note("application quit with code " + std::to_string(code));
-    } else {
-        if (!m_NetworkStarted)
-            m_Timeline.Note("stopped after " + std::to_string(m_Engine.time().frameCount) +
-                            " frames: the boot did not reach Network.Start (state: " + summary["bootState"].get<std::string>() + ")");
-        code = m_NetworkStarted ? 0 : kNotStarted;
-        // A clean quit: Main's OnApplicationQuit calls the scripts and releases the packages.
-        m_Engine.requestQuit(code);
-    }
+    if (!cause.empty()) m_Timeline.Note(cause);
+    // A clean quit: Main's OnApplicationQuit calls the scripts and releases the packages.
+    if (!m_Engine.quitRequested()) m_Engine.requestQuit(code);
     summary["exitCode"] = code;
     m_Timeline.Finish(summary);
     if (!m_Options.timelineFile.empty()) {
@@ -401,6 +501,15 @@ int BootRunner::Run() {
         if (!m_Timeline.WriteJson(m_Options.timelineFile, &error)) std::fprintf(stderr, "brisvane run: %s\n", error.c_str());
     }
     std::fflush(stdout);
+    // The cause goes to the terminal also when --log sends the engine's lines to a file.
+    if (code != 0 || !cause.empty()) {
+        std::fprintf(stderr, "brisvane run: %s (exit %d)\n", cause.c_str(), code);
+        if (!detail.empty()) std::fprintf(stderr, "  %s\n", detail.c_str());
+        if (code == exit_code::kNotStarted || code == exit_code::kWrongCipherKeys)
+            for (const std::string& line : static_cast<ErrorCounter&>(*m_Errors).last)
+                std::fprintf(stderr, "  last error: %s\n", line.c_str());
+    }
+    std::fflush(stderr);
     return code;
 }
 

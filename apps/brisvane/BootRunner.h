@@ -32,9 +32,6 @@ namespace bv::app {
 
 class BootRunner {
 public:
-    // Exit status when the boot did not reach Network.Start within the limits.
-    static constexpr int kNotStarted = 3;
-    static constexpr int kCannotStart = 2;
 
     // The zip entry of a start scene called sceneName ("Start" -> "assets/Scenes/Start.unity").
     static std::string SceneEntry(const std::string& sceneName);
@@ -58,6 +55,13 @@ private:
     void WatchPanel();
     void OnState(int state);
     bool LimitReached() const;
+    bool BootFinished() const;
+    // Every Main in the loaded scenes; the one that owns the boot goes to m_Main.
+    std::vector<fw::Main*> FindMains();
+    // For a boot that stalled in EncryptAll mode: does the manifest package decipher at all?
+    bool PackagesDecipher() const;
+    // The exit status and, unless the boot succeeded, the cause as one line and its detail.
+    int Verdict(std::string& cause, std::string& detail);
     void PauseIfAsked(bool scriptsRunning);
     void PlayAfterStart();
     nlohmann::json Summary() const;
@@ -72,7 +76,9 @@ private:
     std::shared_ptr<LogSink> m_Errors;
     Handle<fw::Main> m_Main;
     std::string m_Shown[3];  // panel step, tip, version as last reported
-    bool m_NetworkStarted = false;
+    bool m_ScriptsStarted = false;
+    int m_RefusedMains = 0;
+    std::string m_RefusedDetail;
     bool m_ManagersReadyAtStart = false;
     double m_NetworkStartSeconds = 0;
     int m_NetworkStartFrame = 0;

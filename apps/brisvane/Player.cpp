@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "apps/brisvane/BootRunner.h"
@@ -131,6 +132,10 @@ bool Player::Prepare() {
     }
     m_Options.appPackage = fs::absolute(m_Options.appPackage).lexically_normal().string();
     if (!m_Options.logFile.empty()) {
+        // Each run's log stands alone: lines of an earlier run would read as this one's.
+        {
+            std::ofstream truncate(m_Options.logFile, std::ios::trunc);
+        }
         auto sink = std::make_shared<FileLogSink>(m_Options.logFile);
         if (!sink->isOpen()) {
             std::fprintf(stderr, "brisvane run: cannot write log file %s\n", m_Options.logFile.c_str());

@@ -64,6 +64,13 @@ std::vector<fs::path> FilesUnder(const fs::path& root) {
 
 std::string Relative(const fs::path& file, const fs::path& base) { return file.lexically_relative(base).generic_string(); }
 
+// Package names become lines of files.txt, whose fields are split at '|': such a name would
+// make an index that no boot can read.
+void CheckFolderNames(const fs::path& file, const std::string& dir) {
+    if (dir.find_first_of("|\n\r") != std::string::npos)
+        throw ToolError(file.parent_path().string() + ": folder names cannot contain '|' or line breaks (they name packages in files.txt)");
+}
+
 void CollectStrings(const nlohmann::json& j, std::vector<std::string>& out) {
     if (j.is_string()) {
         out.push_back(j.get<std::string>());
@@ -233,6 +240,7 @@ void GameTree::scanAssets(const fs::path& gameDir) {
         if (ext == ".json" && Ext(fs::path(file).replace_extension().string()) == ".png" &&
             all.count(fs::path(file).replace_extension()))
             continue;
+        CheckFolderNames(file, dir);
         // The resource manager splits an asset path at the first dot: directories must not
         // hold one and file names must.
         if (dir.find('.') != std::string::npos)
@@ -322,6 +330,7 @@ void GameTree::scanScripts(const fs::path& gameDir, const Warn& warn) {
         auto slash = rel.rfind('/');
         std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash);
         std::string fileName = slash == std::string::npos ? rel : rel.substr(slash + 1);
+        CheckFolderNames(file, dir);
         std::string key = "lua";
         if (!dir.empty()) {
             std::string d = Lower(dir);

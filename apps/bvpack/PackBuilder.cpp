@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <climits>
 #include <fstream>
+#include <functional>
 
 #include "apps/bvpack/AppPackageWriter.h"
 #include "apps/bvpack/CommandLine.h"
@@ -28,7 +30,7 @@ namespace {
 
 const char* kUsage =
     "bvpack build GAME_DIR --out OUT [--encrypt none|lua|all] [--previous OLD_INDEX] [--bundle-version N] "
-    "[--key K] [--salt-prefix S]";
+    "[--key K] [--salt-prefix S] [--allow-no-main]";
 
 // A sibling of OUT that is removed unless the build commits it.
 class StagingDir {
@@ -41,6 +43,9 @@ public:
         std::string pattern = (parent / ("." + out.filename().string() + ".tmp-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw ToolError(parent.string() + ": cannot create a temporary folder");
         m_Path = pattern;
+        // mkdtemp makes it private; OUT/patch/ is served by a web server running as another user.
+        fs::permissions(m_Path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec, ec);
     }
     ~StagingDir() {
         if (!m_Path.empty()) {
@@ -129,6 +134,52 @@ std::unique_ptr<fw::AssetFileIndex> ReadPrevious(const std::string& file) {
     return index;
 }
 
+void ForEachMain(const nlohmann::json& node, const std::string& path,
+                 const std::function<void(const nlohmann::json&, const std::string&)>& fn) {
+    if (!node.is_object()) return;
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        for (size_t i = 0; i < c->size(); ++i)
+            if ((*c)[i].is_object() && (*c)[i].value("type", "") == "Main") fn((*c)[i], path + "/components/" + std::to_string(i));
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (size_t i = 0; i < ch->size(); ++i) ForEachMain((*ch)[i], path + "/children/" + std::to_string(i), fn);
+}
+
+// What can be known now about whether the app will boot: the entry script, the start scene,
+// and a scene whose boot options can never read the content as it is packed.
+void CheckBoot(const GameTree& tree, const fs::path& gameDir, EncryptMode mode, bool allowNoMain,
+               const std::function<void(const std::string&)>& warn) {
+    bool haveMain = false;
+    for (const auto& package : tree.packages())
+        for (const auto& asset : package.assets)
+            if (asset.isScript && asset.assetPath == "Lua/Main.lua") haveMain = true;
+    if (!haveMain && !allowNoMain)
+        throw ToolError((gameDir / "Lua/Main.lua").string() +
+                        ": missing; the boot runs it and its Main() first (--allow-no-main packs content without it)");
+    bool haveStart = false;
+    for (const auto& shipped : tree.shipped()) {
+        if (shipped.entry == "Scenes/Start.unity") haveStart = true;
+        if (shipped.entry.rfind("Scenes/", 0) != 0 || shipped.file.extension() != ".unity") continue;
+        const std::vector<uint8_t> bytes = ReadWholeFile(shipped.file);
+        nlohmann::json scene = ParseJsonFile(std::string(bytes.begin(), bytes.end()), shipped.file.string());
+        if (!scene.is_object() || !scene.contains("roots") || !scene["roots"].is_array()) continue;
+        for (size_t i = 0; i < scene["roots"].size(); ++i)
+            ForEachMain(scene["roots"][i], "/roots/" + std::to_string(i), [&](const nlohmann::json& main, const std::string& at) {
+                auto bundle = main.find("m_BundleMode");
+                const bool bundleMode = bundle != main.end() && bundle->is_boolean() && bundle->get<bool>();
+                // Outside bundle mode the update does not unpack, and EncryptAll packages are read
+                // only from the unpacked copies: the pair never gets past the resource manager.
+                if (mode == EncryptMode::All && !bundleMode)
+                    throw ToolError(shipped.file.string() + ": " + at + "/m_BundleMode: " +
+                                    (bundle == main.end() ? std::string("not set (false)") : bundle->dump()) +
+                                    ", but EncryptAll content is read only in bundle mode: this scene could never boot "
+                                    "(set it to true, or build with --encrypt none or lua)");
+            });
+    }
+    if (!haveStart)
+        warn((gameDir / "Scenes/Start.unity").string() +
+             ": no start scene; `brisvane run` of this app runs only the content update");
+}
+
 struct Output {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -153,7 +204,8 @@ const char* PackBuilder::SettingsName(EncryptMode mode) {
 }
 
 int PackBuilder::Run(const std::vector<std::string>& argv) {
-    CommandLine args(argv, {"--out", "--encrypt", "--previous", "--bundle-version", "--key", "--salt-prefix"});
+    CommandLine args(argv, {"--out", "--encrypt", "--previous", "--bundle-version", "--key", "--salt-prefix"},
+                     {"--allow-no-main"});
     args.expectPositional(1, kUsage);
     auto outArg = args.value("--out");
     if (!outArg || outArg->empty()) throw ToolError("--out is required; usage: " + std::string(kUsage));
@@ -176,12 +228,23 @@ int PackBuilder::Run(const std::vector<std::string>& argv) {
         if (!parsed) throw ToolError((gameDir / "BuildSettings.json").string() + ": EncryptMode " + v.dump() + " is not None, EncryptLua or EncryptAll");
         mode = *parsed;
     }
+    CheckBoot(tree, gameDir, mode, args.flag("--allow-no-main"), warn);
     PackKeys keys = PackKeys::Resolve(args, &settings);
     if (mode != EncryptMode::None) keys.requirePassPhrase();
     if (mode == EncryptMode::All) keys.requireSaltPrefix();
 
     std::unique_ptr<fw::AssetFileIndex> previous;
-    if (auto p = args.value("--previous")) previous = ReadPrevious(*p);
+    if (auto p = args.value("--previous")) {
+        previous = ReadPrevious(*p);
+        // The next version would not fit the index's whole numbers.
+        if (previous->BundleVersion() >= INT32_MAX)
+            throw ToolError(*p + ": bundle version " + std::to_string(previous->BundleVersion()) +
+                            " is the largest an index can hold; start a new series with --bundle-version");
+        for (const fw::AssetInfo& info : previous->AssetInfos())
+            if (info.version >= INT32_MAX)
+                throw ToolError(*p + ": " + info.name + " has version " + std::to_string(info.version) +
+                                ", the largest an index can hold");
+    }
     int version = previous ? previous->BundleVersion() + 1 : fw::AppConst::BundleVersion;
     if (auto v = args.intValue("--bundle-version", 0, 1 << 30)) version = *v;
     std::string platform = settings.value("Platform", std::string("Android"));

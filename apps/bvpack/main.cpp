@@ -15,7 +15,7 @@ const char* kHelp = R"(usage: bvpack COMMAND [ARGS]
 
 Commands:
   build GAME_DIR --out OUT [--encrypt none|lua|all] [--previous OLD_INDEX]
-        [--bundle-version N] [--key K] [--salt-prefix S]
+        [--bundle-version N] [--key K] [--salt-prefix S] [--allow-no-main]
       Packs GAME_DIR into OUT:
         OUT/app.apk                        app package; assets/ holds every package, files.txt,
                                            StreamingAssets, BuildSettings.json, Scenes/, Resources/
@@ -28,6 +28,7 @@ Commands:
       from CipherPassPhrase / CipherSaltPrefix in the build settings unless --key / --salt-prefix
       are given. --previous: the files.txt of the last build; a file's version grows only when
       its bytes changed. The bundle version defaults to the previous index's + 1, else 41.
+      GAME_DIR/Lua/Main.lua is required unless --allow-no-main is given.
 
   inspect PACKAGE [--name NAME] [--key K --salt-prefix S | --settings FILE]
       Lists the entries (name, type, stored and raw size, compression). An enciphered package is

@@ -22,9 +22,10 @@ struct Registry {
     int nextInstanceId = 1;
 };
 
+// Never destroyed: objects held by static caches die at process exit, after any static here would.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 }  // namespace

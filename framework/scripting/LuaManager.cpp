@@ -87,11 +87,33 @@ void LuaManager::RegisterScriptPackages() {
     }
 }
 
-void LuaManager::StartMain() {
+LuaManager::MainRun LuaManager::StartMain() {
+    using Outcome = MainRun::Outcome;
+    auto fail = [](Outcome outcome, std::string error) {
+        Debugger::LogError(error);
+        return MainRun{outcome, std::move(error)};
+    };
+    if (!m_Lua || !m_Lua->isOpen() || !m_Loader) return fail(Outcome::VmClosed, "LuaManager.StartMain: the Lua VM is closed");
+    // A script that does not decipher means the content and the app disagree on keys, which
+    // is worth telling apart from a script that is simply missing or broken.
+    auto cipher = [](const std::string& error) { return error.find("cannot decipher") != std::string::npos; };
+    std::string error;
+    std::optional<std::string> code = m_Loader->ReadFile("Main.lua", &error);
+    if (!code) return fail(cipher(error) ? Outcome::CipherFailed : Outcome::FileMissing, "cannot run Main.lua: " + error);
     Handle<LuaManager> self(this);
+    if (!m_Lua->doString(*code, "@Main.lua", &error))
+        return fail(cipher(error) ? Outcome::CipherFailed : Outcome::FileFailed, "Lua error in Main.lua: " + error);
     // Main.lua may remove this manager or destroy "Global": then there is no Main to call.
-    if (!DoFile("Main.lua") || !self) return;
-    CallFunction("Main");
+    if (!self || !m_Lua || !m_Lua->isOpen()) return fail(Outcome::VmClosed, "the Lua VM was closed while Main.lua ran");
+    lua_State* L = m_Lua->L();
+    m_Lua->pushGlobal("Main");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return fail(Outcome::FunctionMissing, "Lua function Main does not exist");
+    }
+    // pcall leaves nothing behind, also when Main() closes the VM.
+    if (!m_Lua->pcall(0, 0, &error)) return fail(cipher(error) ? Outcome::CipherFailed : Outcome::Raised, "Lua error in Main(): " + error);
+    return {};
 }
 
 bool LuaManager::DoFile(const std::string& filename) {

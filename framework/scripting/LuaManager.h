@@ -34,8 +34,14 @@ public:
 
     // Registers the script packages, starts the VM and adds the per-frame driver.
     void Init();
+    // How StartMain went; the boot's verdict is made from it.
+    struct MainRun {
+        enum class Outcome { Ran, VmClosed, FileMissing, FileFailed, CipherFailed, FunctionMissing, Raised };
+        Outcome outcome = Outcome::Ran;
+        std::string error;  // logged as well
+    };
     // Runs "Main.lua" and its global Main().
-    void StartMain();
+    MainRun StartMain();
     bool DoFile(const std::string& filename);
 
     // Calls a global function by dotted name; R is the type of its first result (R{} when the

@@ -41,6 +41,8 @@ public:
 
     // Properties.
     static std::string language();
+    // The chosen language as it stands, empty when none is chosen yet; reading it changes nothing.
+    static const std::string& CurrentLanguage() { return mLanguage; }
     static void setLanguage(const std::string& value);
     static const std::map<std::string, std::vector<std::string>>& dictionary();
     static void setDictionary(std::optional<std::map<std::string, std::vector<std::string>>> value);

@@ -16,8 +16,6 @@ local starts = 0
 
 function Network.Start(code)
     starts = starts + 1
-    -- Debugger's debug and warning levels are silent; errors are the level that reaches the log.
-    Debugger.LogError("Network.Start received " .. tostring(code))
     log("Network.Start(%s) call %d", tostring(code), starts)
 end
 
@@ -62,7 +60,8 @@ local function showContent(rm, atlas)
 end
 
 function Main()
-    Debugger.LogError(Greeting.Text(AppConst.Version))
+    -- A healthy boot logs no errors: the engine log's error lines are for what went wrong.
+    log("%s", Greeting.Text(AppConst.Version))
     log("Main: %s", ContentInfo.label)
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end

@@ -54,7 +54,9 @@ TEST_F(BootTest, ColdBootUnpacksAndDownloadsThenWarmBootFetchesNothing) {
     EXPECT_EQ(cold.scriptLines("[lua] Main:"), (std::vector<std::string>{"[lua] Main: patch content (v2)"}));
     EXPECT_EQ(cold.scriptLines("[lua] Network.Start"), (std::vector<std::string>{"[lua] Network.Start(111) call 1"}));
     EXPECT_EQ(cold.scriptLines().back(), "[lua] OnApplicationQuit()") << "the run ends with a clean quit";
-    EXPECT_NE(cold.log.find("Network.Start received 111"), std::string::npos);
+    // The sample game itself causes no error line in a healthy boot.
+    for (const std::string& line : {std::string("Main started"), std::string("Do not Exist"), std::string("does not exist")})
+        EXPECT_EQ(cold.log.find(line), std::string::npos) << line << "\n" << cold.log;
 
     const std::string access = server.accessLog();
     const size_t filesFetched = Count(access, "/bris/Android/42/");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -89,7 +90,7 @@ protected:
         Pack(game, "plain", "none");
         const fs::path noScripts = CopyGame("game-noscripts");
         fs::remove_all(noScripts / "Lua");
-        Pack(noScripts, "noscripts", "all");
+        Pack(noScripts, "noscripts", "all", {}, {"--allow-no-main"});
     }
     static void TearDownTestSuite() { s_Work.reset(); }
 
@@ -105,12 +106,13 @@ protected:
         test::WriteFile(file, test::ReadFile(file) + line + "\n");
     }
     static void Pack(const fs::path& game, const std::string& out, const std::string& encrypt,
-                     const fs::path& previous = {}) {
+                     const fs::path& previous = {}, const std::vector<std::string>& extra = {}) {
         const fs::path bvpack = test::BinaryDir() / "apps/bvpack/bvpack";
         ASSERT_TRUE(fs::exists(bvpack)) << bvpack << " is missing: build the bvpack target";
         std::vector<std::string> args{bvpack.string(), "build", game.string(), "--out", (Work() / out).string(),
                                       "--encrypt", encrypt};
         if (!previous.empty()) args.insert(args.end(), {"--previous", previous.string()});
+        args.insert(args.end(), extra.begin(), extra.end());
         const std::string log = (Work() / ("bvpack-" + out + ".log")).string();
         ASSERT_EQ(test::RunProgram(args, log), 0) << test::ReadFile(log);
     }

@@ -37,7 +37,8 @@ TEST_F(BootTest, PreloadStartsWithTheTenFixedPackagesAndSkipsWhatADependencyLoad
     for (const PreloadCase& c : cases) {
         SCOPED_TRACE(c.build);
         BootRun run = Boot(App(c.build), DataRoot(std::string("data-") + c.build), "");
-        ASSERT_TRUE(run.summary()["reachedNetworkStart"]) << run.describe();
+        // The chain reached the scripts; without them the verdict is "Main.lua is missing".
+        ASSERT_TRUE(run.summary()["scriptsStarted"]) << run.describe();
         // Vevivized's template needs the atlas and effects packages, SLobby's needs SCommon: those
         // load (dependencies first) inside their dependant's turn and report nothing in their own.
         std::vector<std::string> expected{

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
+#include "engine/lua/LuaState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AdsSdk.h"
@@ -45,12 +47,46 @@ const std::vector<std::string>& Main::FixedPreloadList() {
     return list;
 }
 
+namespace {
+// The Main that runs this process's boot chain; a second one would start the managers' work twice.
+Handle<Main> g_BootOwner;
+}  // namespace
+
+void Main::ResetBootOwner() { g_BootOwner = {}; }
+
+void Main::SetVerdict(BootVerdict v, std::string detail) {
+    if (m_Verdict != BootVerdict::Pending && m_Verdict != BootVerdict::NetworkStarted) return;
+    m_Verdict = v;
+    m_VerdictDetail = std::move(detail);
+}
+
+bool Main::Quitting() {
+    Engine* engine = Engine::current();
+    if (!engine || !engine->quitRequested()) return false;
+    SetVerdict(BootVerdict::QuitDuringBoot, "the application quit in state \"" + std::string(ToString(m_State)) + "\"");
+    return true;
+}
+
 void Main::SetState(BootState s) {
     m_State = s;
     if (OnBootState) OnBootState(s);
 }
 
 void Main::Awake() {
+    // Refused before touching any setting: the managers live on "Global", and one chain per process.
+    if (gameObject()->name() != App::m_MainName) {
+        SetVerdict(BootVerdict::NotOnGlobal, "Main is on the scene object \"" + gameObject()->name() + "\"; it must be on \"" +
+                                                 App::m_MainName + "\", which carries the managers");
+        Debugger::LogError("Main: " + m_VerdictDetail + "; the boot does not start");
+        return;
+    }
+    if (g_BootOwner && g_BootOwner.get() != this) {
+        SetVerdict(BootVerdict::SecondMain, "another Main (on \"" + g_BootOwner->gameObject()->name() + "\") already runs the boot");
+        Debugger::LogError("Main: " + m_VerdictDetail + "; this one is ignored");
+        return;
+    }
+    g_BootOwner = Handle<Main>(this);
+    m_Booting = true;
     AdsSdk& ads = AdsSdk::Instance();
     if (!ads.isInitialized()) ads.initializeRuntime();
     Screen::setSleepTimeout(Screen::NeverSleep);
@@ -145,6 +181,7 @@ void Main::OnProgress(float progress, const std::string& file, int step) {
 }
 
 void Main::OnUpdateComplete() {
+    if (Quitting()) return;
     SetState(BootState::ResourceManagerInitialising);
     auto* rm = App::Instance().GetManager<ResourceManager>("ResourceManager");
     rm->Init(AppConst::AssetDir, [self = Handle<Main>(this)] {
@@ -153,6 +190,7 @@ void Main::OnUpdateComplete() {
 }
 
 void Main::OnResourceInited() {
+    if (Quitting()) return;
     if (!AppConst::BundleMode) {
         InitManager();
         return;
@@ -183,6 +221,7 @@ Task Main::Preload() {
         });
         // A load that finished within its start needs no frame of its own.
         if (load.isRunning()) co_await load;
+        if (Quitting()) co_return;
     }
     InitManager();
 }
@@ -196,6 +235,7 @@ void Main::InitManager() {
 }
 
 void Main::OnAtlasInited() {
+    if (Quitting()) return;
     SetState(BootState::WaitingForManagers);
     StartTask(this, StartGame());
 }
@@ -203,14 +243,61 @@ void Main::OnAtlasInited() {
 Task Main::StartGame() {
     App& app = App::Instance();
     while (!app.IsAllManagerReady()) co_await NextFrame{};
+    if (Quitting()) co_return;
     auto* lua = app.GetManager<LuaManager>("LuaManager");
-    lua->Init();
-    lua->StartMain();
-    SetState(BootState::ScriptsStarted);
-    if (!m_NetworkStarted) {
-        m_NetworkStarted = true;
-        ScriptUtil::CallMethod("Network", "Start", 111);
+    if (!lua) {
+        SetVerdict(BootVerdict::MainScriptMissing, "no LuaManager is registered");
+        Debugger::LogError("Main: no LuaManager is registered; the scripts cannot start");
+        co_return;
     }
+    lua->Init();
+    using Outcome = LuaManager::MainRun::Outcome;
+    LuaManager::MainRun run = lua->StartMain();
+    switch (run.outcome) {
+        case Outcome::Ran: break;
+        case Outcome::VmClosed:
+        case Outcome::FileMissing: SetVerdict(BootVerdict::MainScriptMissing, run.error); break;
+        case Outcome::FileFailed: SetVerdict(BootVerdict::MainScriptFailed, run.error); break;
+        case Outcome::CipherFailed: SetVerdict(BootVerdict::WrongCipherKeys, run.error); break;
+        case Outcome::FunctionMissing: SetVerdict(BootVerdict::MainFunctionMissing, run.error); break;
+        case Outcome::Raised: SetVerdict(BootVerdict::MainRaised, run.error); break;
+    }
+    // Application.Quit inside Main() ends the boot here: no Network.Start after the quit.
+    if (Quitting()) co_return;
+    SetState(BootState::ScriptsStarted);
+    CallNetworkStart();
+}
+
+void Main::CallNetworkStart() {
+    if (m_NetworkStarted) return;
+    m_NetworkStarted = true;
+    LuaManager* lua = App::luaManager();
+    LuaState* state = lua ? lua->lua() : nullptr;
+    if (!state || !state->isOpen()) {
+        SetVerdict(BootVerdict::NetworkStartMissing, "the Lua VM is closed");
+        return;
+    }
+    // Util.CallMethod's call, with its outcome kept: the verdict tells a missing function from one that raised.
+    lua_State* L = state->L();
+    {
+        LuaStackGuard guard(L);
+        state->pushGlobal("Network.Start");
+        if (!lua_isfunction(L, -1)) {
+            SetVerdict(BootVerdict::NetworkStartMissing, "Lua function Network.Start does not exist");
+            Debugger::LogError(m_VerdictDetail);
+            return;
+        }
+    }
+    std::string error;
+    LuaStackGuard guard(L);
+    state->pushGlobal("Network.Start");
+    lua_pushinteger(L, 111);
+    if (!state->pcall(1, 0, &error)) {
+        SetVerdict(BootVerdict::NetworkStartRaised, "Lua error in Network.Start(111): " + error);
+        Debugger::LogError(m_VerdictDetail);
+        return;
+    }
+    SetVerdict(BootVerdict::NetworkStarted);
 }
 
 void Main::Start() {
@@ -236,15 +323,34 @@ std::string Main::FpsLabel() const {
 }
 
 void Main::OnApplicationPause(bool paused) {
-    if (!m_started) return;
+    if (!m_started || !m_Booting) return;
     if (auto* lua = App::Instance().GetManager<LuaManager>("LuaManager")) lua->CallFunction("OnApplicationPause", paused);
 }
 
 void Main::OnApplicationQuit() {
+    if (!m_Booting) return;
     App& app = App::Instance();
     if (auto* lua = app.GetManager<LuaManager>("LuaManager")) lua->CallFunction("OnApplicationQuit");
     if (auto* rm = app.GetManager<ResourceManager>("ResourceManager")) rm->UnloadCleanAssetBundle();
     if (auto* analytics = app.GetManager<AnalyticsManager>("AnalyticsManager")) analytics->Uninitialize();
+}
+
+const char* ToString(Main::BootVerdict verdict) {
+    switch (verdict) {
+        case Main::BootVerdict::Pending: return "pending";
+        case Main::BootVerdict::NetworkStarted: return "Network.Start returned";
+        case Main::BootVerdict::NotOnGlobal: return "Main is not on \"Global\"";
+        case Main::BootVerdict::SecondMain: return "a second Main was refused";
+        case Main::BootVerdict::MainScriptMissing: return "Main.lua is missing";
+        case Main::BootVerdict::MainScriptFailed: return "Main.lua failed to load";
+        case Main::BootVerdict::MainFunctionMissing: return "Main.lua defines no Main";
+        case Main::BootVerdict::MainRaised: return "Main() raised an error";
+        case Main::BootVerdict::WrongCipherKeys: return "scripts do not decipher (wrong cipher keys?)";
+        case Main::BootVerdict::QuitDuringBoot: return "the application quit during the boot";
+        case Main::BootVerdict::NetworkStartMissing: return "Network.Start is missing";
+        case Main::BootVerdict::NetworkStartRaised: return "Network.Start raised an error";
+    }
+    return "?";
 }
 
 const char* ToString(Main::BootState state) {

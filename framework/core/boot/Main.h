@@ -28,6 +28,23 @@ public:
         ScriptsStarted,
     };
 
+    // How the boot ended, for the player's exit status and a team's checks. Pending until the
+    // chain has run to Network.Start or stopped; the first failure is the one kept.
+    enum class BootVerdict {
+        Pending,
+        NetworkStarted,       // Main ran and Network.Start returned without error
+        NotOnGlobal,          // this Main is not on the object named "Global": no boot
+        SecondMain,           // another Main already boots: this one does nothing
+        MainScriptMissing,    // "Main.lua" is not in the script packages
+        MainScriptFailed,     // "Main.lua" does not compile or its chunk raised
+        MainFunctionMissing,  // the chunk defines no global Main
+        MainRaised,           // Main() raised an error
+        WrongCipherKeys,      // a script did not decipher with the app's keys
+        QuitDuringBoot,       // the application quit before Network.Start (the chain stopped)
+        NetworkStartMissing,  // no function Network.Start
+        NetworkStartRaised,   // Network.Start(111) raised an error
+    };
+
     Main() : Behaviour(kUpdate) {}
     std::string_view typeName() const override { return "Main"; }
 
@@ -62,11 +79,18 @@ public:
     static const std::vector<std::string>& FixedPreloadList();
 
     BootState state() const { return m_State; }
+    BootVerdict verdict() const { return m_Verdict; }
+    // This Main runs the process's boot chain (false when it was refused).
+    bool ownsBoot() const { return m_Booting; }
+    // The failure's message (the script error with its traceback, what is missing), else empty.
+    const std::string& verdictDetail() const { return m_VerdictDetail; }
     // The frame-rate label as drawn: green, size 30, after four line breaks and five spaces.
     std::string FpsLabel() const;
     // Boot observers (the player's timeline): state changes and every progress call.
     static inline std::function<void(BootState)> OnBootState;
     static inline std::function<void(float progress, const std::string& file, int step)> OnBootProgress;
+    // Forgets which Main booted this process (tests that boot again in one process).
+    static void ResetBootOwner();
 
     void Awake() override;
     void Start() override;
@@ -83,13 +107,21 @@ private:
     Task Preload();
     Task StartGame();
     void SetState(BootState s);
+    void SetVerdict(BootVerdict v, std::string detail = {});
+    // The application is quitting: the chain takes no further step.
+    bool Quitting();
+    void CallNetworkStart();
     GameObject* FindUpdatePanel() const;
     void OnProgress(float progress, const std::string& file, int step);
 
     BootState m_State = BootState::Created;
     bool m_NetworkStarted = false;
+    bool m_Booting = false;  // this Main owns the boot chain
+    BootVerdict m_Verdict = BootVerdict::Pending;
+    std::string m_VerdictDetail;
 };
 
 const char* ToString(Main::BootState state);
+const char* ToString(Main::BootVerdict verdict);
 
 }  // namespace bv::fw

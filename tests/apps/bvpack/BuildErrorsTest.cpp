@@ -112,6 +112,34 @@ TEST(BvpackBuildErrors, BadInputIsAClearMessageAndNothingIsWritten) {
         {"missing previous", [](const fs::path&) {}, {"--previous", "GAME/none.txt"}, "none.txt: cannot be read"},
         {"bad version", [](const fs::path&) {}, {"--bundle-version", "-3"}, "--bundle-version: expected a whole number"},
         {"unknown option", [](const fs::path&) {}, {"--encrypted", "all"}, "unknown option --encrypted"},
+        // What would stop the app at its start.
+        {"no entry script", [](const fs::path& g) { fs::remove(g / "Lua/Main.lua"); }, {},
+         "Lua/Main.lua: missing; the boot runs it"},
+        {"EncryptAll with a scene outside bundle mode",
+         [](const fs::path& g) {
+             test::WriteFile(g / "Scenes/Start.unity",
+                             R"({"type": "Scene", "roots": [{"name": "Global", "components": [{"type": "Main", "m_BundleMode": false}]}]})");
+         },
+         {"--encrypt", "all"},
+         "Start.unity: /roots/0/components/0/m_BundleMode: false, but EncryptAll content is read only in bundle mode"},
+        {"EncryptAll with bundle mode unset",
+         [](const fs::path& g) {
+             test::WriteFile(g / "Scenes/Boot.unity", R"({"type": "Scene", "roots": [{"name": "UI", "children": [{"name": "Global", "components": [{"type": "Main"}]}]}]})");
+         },
+         {"--encrypt", "all"},
+         "Boot.unity: /roots/0/children/0/components/0/m_BundleMode: not set (false)"},
+        // Package names are lines of files.txt with '|' between the fields.
+        {"bar in an asset folder", [](const fs::path& g) { test::WriteFile(g / "ResourcesDynamic/UI/a|b/x.txt", "x"); }, {},
+         "ResourcesDynamic/UI/a|b: folder names cannot contain '|' or line breaks"},
+        {"line break in an asset folder", [](const fs::path& g) { test::WriteFile(g / "ResourcesDynamic/UI/a\nb/x.txt", "x"); },
+         {}, "folder names cannot contain '|' or line breaks"},
+        {"bar in a script folder", [](const fs::path& g) { test::WriteFile(g / "Lua/Game/a|b/x.lua", "return 1"); }, {},
+         "Lua/Game/a|b: folder names cannot contain '|' or line breaks"},
+        {"previous version at the limit", [](const fs::path& g) { test::WriteFile(g / "old.txt", "2147483647\n"); },
+         {"--previous", "GAME/old.txt"}, "old.txt: bundle version 2147483647 is the largest an index can hold"},
+        {"previous file version at the limit",
+         [](const fs::path& g) { test::WriteFile(g / "old.txt", "41\nlua.unity3d|2147483647|06b434860829c4e2ba2a3182605464b5|10|0\n"); },
+         {"--previous", "GAME/old.txt"}, "lua.unity3d has version 2147483647"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -185,6 +213,34 @@ TEST(BvpackBuildErrors, WarnsAboutReferencesToMissingAssetsAndStrayScriptFiles) 
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("notes.txt: not a .lua file"), std::string::npos) << r.err;
+}
+
+TEST(BvpackBuild, ContentWithoutTheEntryScriptOrStartSceneIsAllowedWhenAsked) {
+    test::TempDir dir;
+    fs::path game = dir / "game";
+    test::CopySampleGame(game);
+    fs::remove(game / "Lua/Main.lua");
+    fs::remove(game / "Scenes/Start.unity");
+    auto r = test::RunBvpack({"build", game.string(), "--out", (dir / "out").string(), "--allow-no-main"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: " + (game / "Scenes/Start.unity").string() + ": no start scene"), std::string::npos) << r.err;
+}
+
+// A web server running as another user serves OUT/patch/: every folder of OUT is readable and
+// searchable by everyone.
+TEST(BvpackBuild, OutputFoldersAreWorldReadable) {
+    test::TempDir dir;
+    fs::path game = dir / "game", out = dir / "out";
+    test::CopySampleGame(game);
+    ASSERT_EQ(test::RunBvpack({"build", game.string(), "--out", out.string()}, dir.path()).status, 0);
+    std::vector<fs::path> folders{out};
+    for (const auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_directory()) folders.push_back(e.path());
+    for (const fs::path& f : folders) {
+        const fs::perms p = fs::status(f).permissions();
+        EXPECT_NE(p & fs::perms::others_read, fs::perms::none) << f;
+        EXPECT_NE(p & fs::perms::others_exec, fs::perms::none) << f;
+    }
 }
 
 TEST(BvpackHelp, DocumentsEveryCommand) {

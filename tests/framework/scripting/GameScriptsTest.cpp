@@ -33,13 +33,17 @@ protected:
 TEST_F(GameScriptsTest, MainStartsAndNetworkStartLogsItsCode) {
     PackGameScripts();
     ASSERT_TRUE(StartLua());
-    lua().StartMain();
+    // The sample reports through print; keep its lines.
+    ASSERT_EQ(Run("print = function(...) lastPrinted = table.concat({...}, ' ') end"), "");
+    EXPECT_EQ(lua().StartMain().outcome, LuaManager::MainRun::Outcome::Ran);
     ScriptUtil::CallMethod("Network", "Start", 111);
+    EXPECT_EQ(Global("lastPrinted"), "[lua] Network.Start(111) call 1");
     // The sample grows; what the host relies on is that Main exists and Network.Start takes the code.
     EXPECT_FALSE(log().contains(LogType::Error, "Main does not exist"));
     EXPECT_FALSE(log().contains(LogType::Error, "cannot run Main.lua"));
-    EXPECT_TRUE(log().contains(LogType::Error, "Network.Start received 111"))
-        << testing::PrintToString(log().messages(LogType::Error));
+    // The sample reports through print, not the error log (this fixture has no content packages,
+    // so the resource manager's misses are expected here).
+    EXPECT_FALSE(log().contains(LogType::Error, "Main started"));
 }
 
 }  // namespace
