@@ -112,6 +112,17 @@ private:
     std::mutex m_Mutex;
 };
 
+class TimelineLogSink : public LogSink {
+public:
+    explicit TimelineLogSink(Timeline& timeline) : m_Timeline(timeline) {}
+    void write(const LogEntry& entry) override {
+        m_Timeline.EngineLine("[" + std::string(ToString(entry.type)) + "] " + entry.message);
+    }
+
+private:
+    Timeline& m_Timeline;
+};
+
 long PeakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -135,6 +146,9 @@ BootRunner::BootRunner(const PlayerOptions& options, Engine& engine, const fw::B
 
 BootRunner::~BootRunner() {
     if (m_Errors) Log::RemoveSink(m_Errors);
+    if (m_Console) Log::RemoveSink(m_Console);
+    // The engine goes after this runner; its last lines reach the terminal unless they have a file.
+    if (m_Options.logFile.empty()) Log::SetConsoleEnabled(true);
     // The VM outlives this runner (the engine goes later): give it back its own print.
     fw::LuaManager* lua = fw::App::luaManager();
     if (m_PrintHooked && lua && lua->lua() && lua->lua()->L() == m_HookedState) {
@@ -213,8 +227,13 @@ bool BootRunner::Setup() {
             return false;
         }
     }
-    // With a log file the engine's lines go there only; the terminal shows the boot.
-    if (!m_Options.logFile.empty()) Log::SetConsoleEnabled(false);
+    // With a log file the engine's lines go there only; the terminal shows the boot. Without
+    // one they go through the timeline, which keeps them off the progress bar's line.
+    Log::SetConsoleEnabled(false);
+    if (m_Options.logFile.empty()) {
+        m_Console = std::make_shared<TimelineLogSink>(m_Timeline);
+        Log::AddSink(m_Console);
+    }
     m_Errors = std::make_shared<ErrorCounter>();
     Log::AddSink(m_Errors);
     if (!PlayerPrefs::Open(m_Options.dataRoot))
@@ -258,6 +277,11 @@ bool BootRunner::LoadStartScene() {
     fw::Main::OnBootState = [this](fw::Main::BootState s) { OnState(static_cast<int>(s)); };
     fw::Main::OnBootProgress = [this](float p, const std::string& file, int step) {
         m_Timeline.Progress(p, file, step);
+        // The update reports a file it did not install too (failed, or discarded for its checksum).
+        if (fw::UpdateManager* update = fw::App::updateManager()) {
+            const auto& failed = update->FailedFiles();
+            if (std::find(failed.begin(), failed.end(), file) != failed.end()) m_Timeline.FileFailed(file, step);
+        }
         WatchPanel();
     };
     try {

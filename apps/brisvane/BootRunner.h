@@ -74,6 +74,7 @@ private:
     std::shared_ptr<ZipArchive> m_Archive;
     std::shared_ptr<SceneAsset> m_Scene;
     std::shared_ptr<LogSink> m_Errors;
+    std::shared_ptr<LogSink> m_Console;
     Handle<fw::Main> m_Main;
     std::string m_Shown[3];  // panel step, tip, version as last reported
     bool m_ScriptsStarted = false;

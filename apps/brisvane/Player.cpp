@@ -1,6 +1,10 @@
 #include "apps/brisvane/Player.h"
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <cmath>
 #include <cstdio>
@@ -39,6 +43,77 @@ const char* StepName(int step) {
     if (step == AppConst::StartStep_Unpack) return "unpack";
     if (step == AppConst::StartStep_Load) return "load";
     return "step";
+}
+
+// Names --set may give besides the app's own build settings: what the player and Main read.
+const std::vector<std::string>& KnownSettings() {
+    static const std::vector<std::string> names = {
+        "AppsFlyerAppID", "AppsFlyerDevKey", "AppsFlyerInviteOneLinkID", "AuthType", "DebugAppId", "DebugUpdateServer",
+        "DynamicLinkPrefix", "GlobalAppId", "GlobalUpdateServer", "GoogleOAuthClientId", "HomePageUrl", "IsDebug",
+        "Platform", "UpdateServer", "CipherPassPhrase", "CipherSaltPrefix", "EncryptMode", "BundleMode",
+        "LocalBundleMode", "LoginMode", "LandScapeMode", "LandscapeMode", "ShowBeAttackText", "LocalServer",
+        "EnableExitBattle", "LuaDebugEnable", "LoadingTipCount", "TipCount", "TestInviteCode", "m_BundleMode",
+        "m_EncryptMode", "m_LocalBundleMode", "m_LoginMode", "m_AuthType", "m_LandscapeMode", "m_ShowBeAttackText",
+        "m_LocalServer", "m_EnableExitBattle", "m_ShowFPS", "m_LoadingTipCount", "m_TestInviteCode",
+        "m_LuaDebugEnable", "m_UpdatePanel"};
+    return names;
+}
+
+bool IsKnownSetting(const std::string& name) {
+    const auto& names = KnownSettings();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// Up to three names within a few edits of name, closest first: "A, B or C".
+std::string CloseNames(const std::string& name, std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const size_t limit = std::max<size_t>(2, name.size() / 3);
+    std::vector<std::pair<size_t, std::string>> close;
+    for (const std::string& n : names)
+        if (size_t d = EditDistance(name, n); d <= limit) close.emplace_back(d, n);
+    std::stable_sort(close.begin(), close.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (size_t i = 0; i < close.size() && i < 3; ++i)
+        out += (i == 0 ? "" : i + 1 == std::min<size_t>(close.size(), 3) ? " or " : ", ") + close[i].second;
+    return out;
+}
+
+// A file the run will write at its end must be writable now, not after a long boot.
+bool CheckWritable(const std::string& option, const std::string& path) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    if (fs::is_directory(p, ec)) {
+        std::fprintf(stderr, "brisvane run: %s %s: is a folder\n", option.c_str(), path.c_str());
+        return false;
+    }
+    const fs::path parent = p.parent_path();
+    if (!fs::is_directory(parent, ec)) {
+        std::fprintf(stderr, "brisvane run: %s %s: the folder %s does not exist\n", option.c_str(), path.c_str(),
+                     parent.c_str());
+        return false;
+    }
+    if (::access(parent.c_str(), W_OK) != 0 || (fs::exists(p, ec) && ::access(p.c_str(), W_OK) != 0)) {
+        std::fprintf(stderr, "brisvane run: %s %s: not writable\n", option.c_str(), path.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string FreshDataRoot() {
@@ -96,7 +171,19 @@ bool Player::LoadSettings(fw::BuildSettings& settings) {
             return false;
         }
     }
-    for (const auto& [name, value] : m_Options.settings) settings.set(name, value);
+    for (const auto& [name, value] : m_Options.settings) {
+        // A misspelt name would be ignored silently and the run would test something else.
+        if (!settings.has(name) && !IsKnownSetting(name)) {
+            std::vector<std::string> names = KnownSettings();
+            for (const auto& [key, v] : settings.values().items()) names.push_back(key);
+            std::string close = CloseNames(name, names);
+            std::fprintf(stderr, "brisvane run: --set %s: no such setting%s\n", name.c_str(),
+                         close.empty() ? " (the names are the app's build settings and Main's m_... fields)"
+                                       : ("; did you mean " + close + "?").c_str());
+            return false;
+        }
+        settings.set(name, value);
+    }
     return true;
 }
 
@@ -131,6 +218,13 @@ bool Player::Prepare() {
         return false;
     }
     m_Options.appPackage = fs::absolute(m_Options.appPackage).lexically_normal().string();
+    if (!m_Options.timelineFile.empty() && !CheckWritable("--timeline", m_Options.timelineFile)) return false;
+    if (!m_Options.logFile.empty() && !CheckWritable("--log", m_Options.logFile)) return false;
+    if (m_Options.sceneGiven && !m_Options.updateOnly && !BootRunner::HasStartScene(m_Options.appPackage, m_Options.scene)) {
+        std::fprintf(stderr, "brisvane run: --scene %s: %s has no %s\n", m_Options.scene.c_str(), m_Options.appPackage.c_str(),
+                     BootRunner::SceneEntry(m_Options.scene).c_str());
+        return false;
+    }
     if (!m_Options.logFile.empty()) {
         // Each run's log stands alone: lines of an earlier run would read as this one's.
         {

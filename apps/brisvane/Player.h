@@ -34,6 +34,7 @@ struct PlayerOptions {
     std::string logFile;
     // The full boot (when the app package has the start scene).
     std::string scene = "Start";  // assets/Scenes/<scene>.unity
+    bool sceneGiven = false;      // --scene named it: a missing scene is an error, not update-only
     bool updateOnly = false;      // run only the content update even when a start scene exists
     std::string timelineFile;     // the boot's timeline as JSON
     std::string deviceLanguage;   // the emulated device's language name; empty = English

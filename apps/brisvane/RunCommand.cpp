@@ -17,6 +17,29 @@ constexpr const char* kUsage =
     "      [--audio device|none|FILE.wav] [--play-seconds S]\n"
     "      [--window] [--no-draw] [--screenshot FRAME:FILE.png]... [--screenshot-every N DIR]";
 
+constexpr const char* kHelp =
+    "Boots APP (an app package built by bvpack) headless: its start scene assets/Scenes/<scene>.unity\n"
+    "with the \"Global\" object and Main, until Main ran and Network.Start(111) returned. Without a\n"
+    "start scene (or with --update-only) it runs only the content update.\n"
+    "\n"
+    "  --data-root DIR        the writable data root (default: a new brisvane-data-XXXXXX here)\n"
+    "  --frames N | --seconds S   stop after N frames / S seconds (default 6000 frames)\n"
+    "  --realtime             the real clock instead of the simulated one\n"
+    "  --screen WxH           the emulated screen (default 1080x1920)\n"
+    "  --set NAME=VALUE       override a build setting (UpdateServer, DebugUpdateServer, ...) or a\n"
+    "                         Main field of the start scene (m_BundleMode, m_LoadingTipCount, ...)\n"
+    "  --log FILE             the engine log goes to FILE (a new file each run), not the terminal\n"
+    "  --timeline FILE        the boot's steps, progress, texts and summary as JSON\n"
+    "  --scene NAME           another start scene (default Start)\n"
+    "  --device-language NAME the emulated device language (default English)\n"
+    "  --pause-at N|start     pause and resume before frame N, or once the scripts run\n"
+    "\n"
+    "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
+    "the scripts in time; 4 Main.lua missing; 5 Main.lua failed to load; 6 no Main; 7 Main()\n"
+    "raised; 8 wrong cipher keys?; 9 no Network.Start; 10 Network.Start raised; 11 quit before\n"
+    "Network.Start; 12 Main not on \"Global\" or a second Main; else the app's own quit code.\n"
+    "The cause is printed on stderr (also with --log). See docs/boot.md.\n";
+
 bool ParseInt(const std::string& text, int& out) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -48,6 +71,10 @@ int runPlayer(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
+        if (a == "-h" || a == "--help") {
+            std::printf("usage: brisvane run %s\n\n%s", kUsage, kHelp);
+            return 0;
+        }
         if (a == "--realtime") {
             options.realtime = true;
         } else if (a == "--data-root") {
@@ -73,6 +100,7 @@ int runPlayer(const std::vector<std::string>& args) {
             if (!value(options.timelineFile) || options.timelineFile.empty()) return Usage("--timeline needs a file");
         } else if (a == "--scene") {
             if (!value(options.scene) || options.scene.empty()) return Usage("--scene needs a scene name");
+            options.sceneGiven = true;
         } else if (a == "--update-only") {
             options.updateOnly = true;
         } else if (a == "--device-language") {
@@ -111,7 +139,7 @@ int runPlayer(const std::vector<std::string>& args) {
 
 const CommandRegistration kRun({"run", kUsage,
                                 "Run an app package: boot its start scene until Network.Start (else only the content update);\n"
-                                "      exits with the app's quit code, else 0, or 3 when the boot did not reach Network.Start.",
+                                "      exits 0 only when Main ran and Network.Start returned, else a status per cause (--help).",
                                 &runPlayer});
 
 }  // namespace

@@ -24,7 +24,7 @@ double Rounded(double v) { return std::round(v * 1e6) / 1e6; }
 
 }  // namespace
 
-Timeline::Timeline(std::FILE* out, bool barOutput) : m_Out(out), m_Bar(barOutput) {
+Timeline::Timeline(std::FILE* out, bool barOutput, std::FILE* err) : m_Out(out), m_Err(err), m_Bar(barOutput) {
     for (const char* key : {"steps", "phases", "progress", "texts", "script", "pauses", "notes"})
         m_Json[key] = nlohmann::json::array();
 }
@@ -43,12 +43,14 @@ double Timeline::Now() const {
 void Timeline::Info(const std::string& key, nlohmann::json value) { m_Json[key] = std::move(value); }
 
 void Timeline::ClearBar() {
+    std::lock_guard lock(m_Mutex);
     if (!m_BarShown) return;
     std::fputs("\r\033[K", m_Out);
     m_BarShown = false;
 }
 
 void Timeline::Line(const std::string& text) {
+    std::lock_guard lock(m_Mutex);
     ClearBar();
     std::fputs(text.c_str(), m_Out);
     std::fputc('\n', m_Out);
@@ -93,7 +95,8 @@ void Timeline::Progress(float progress, const std::string& file, int step) {
     }
     m_Phase.lastProgress = progress;
     const bool newFile = file != m_Phase.lastFile;
-    if (newFile && std::find(m_Phase.files.begin(), m_Phase.files.end(), file) == m_Phase.files.end())
+    if (newFile && std::find(m_Phase.files.begin(), m_Phase.files.end(), file) == m_Phase.files.end() &&
+        std::find(m_Phase.failed.begin(), m_Phase.failed.end(), file) == m_Phase.failed.end())
         m_Phase.files.push_back(file);
     m_Phase.lastFile = file;
     if (m_Bar) {
@@ -109,7 +112,26 @@ void Timeline::Progress(float progress, const std::string& file, int step) {
     }
 }
 
+void Timeline::EngineLine(const std::string& line) {
+    std::lock_guard lock(m_Mutex);
+    const bool redraw = m_BarShown;
+    ClearBar();
+    std::fflush(m_Out);
+    std::fputs(line.c_str(), m_Err);
+    std::fputc('\n', m_Err);
+    std::fflush(m_Err);
+    if (redraw) DrawBar();
+}
+
+void Timeline::FileFailed(const std::string& file, int step) {
+    if (!m_PhaseOpen || m_Phase.step != step) return;
+    auto& files = m_Phase.files;
+    if (auto it = std::find(files.begin(), files.end(), file); it != files.end()) files.erase(it);
+    if (std::find(m_Phase.failed.begin(), m_Phase.failed.end(), file) == m_Phase.failed.end()) m_Phase.failed.push_back(file);
+}
+
 void Timeline::DrawBar() {
+    std::lock_guard lock(m_Mutex);
     const double p = std::clamp(m_Phase.lastProgress, 0.0, 1.0);
     const int filled = static_cast<int>(std::floor(p * kBarWidth));
     std::string bar(static_cast<size_t>(filled), '#');
@@ -131,12 +153,15 @@ void Timeline::EndPhase() {
                                 {"start", Rounded(m_Phase.start)},
                                 {"seconds", Rounded(seconds)},
                                 {"files", m_Phase.files.size()},
+                                {"failedFiles", m_Phase.failed},
                                 {"lastProgress", m_Phase.lastProgress}});
     ClearBar();
     char buf[160];
     std::snprintf(buf, sizeof buf, "  %-8s done: %zu file(s) in %.3f s, progress ended at %d%%", StepName(m_Phase.step),
                   m_Phase.files.size(), seconds, static_cast<int>(std::floor(m_Phase.lastProgress * 100.0)));
-    Line(buf);
+    std::string line = buf;
+    if (!m_Phase.failed.empty()) line += ", " + std::to_string(m_Phase.failed.size()) + " failed or discarded";
+    Line(line);
 }
 
 void Timeline::PanelText(const std::string& kind, const std::string& text) {

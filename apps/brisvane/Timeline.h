@@ -5,6 +5,7 @@
 // record is written as JSON for --timeline.
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace bv::app {
 class Timeline {
 public:
     // barOutput: redraw one progress line in place (stdout is a terminal).
-    Timeline(std::FILE* out, bool barOutput);
+    // err receives the engine log lines (stderr; the same stream as out in tests).
+    Timeline(std::FILE* out, bool barOutput, std::FILE* err = stderr);
 
     double Now() const;
     void SetFrameSource(const int* frameCount) { m_Frame = frameCount; }
@@ -28,6 +30,12 @@ public:
     // The progress panel's text of a kind ("step", "tip", "version") changed to text.
     void PanelText(const std::string& kind, const std::string& text);
     void ScriptLine(const std::string& line);
+    // An engine log line on the terminal: the progress bar is cleared first and drawn again
+    // after it, so the two never share a line. May come from any thread.
+    void EngineLine(const std::string& line);
+    // The update did not install file (failed, or discarded for its checksum): the phase does
+    // not count it as done.
+    void FileFailed(const std::string& file, int step);
     void Pause(bool paused, bool afterFirstFrame);
     // Closes the open step and phase; summary is stored as given and printed.
     void Finish(nlohmann::json summary);
@@ -43,6 +51,7 @@ private:
         double start = 0;
         double lastProgress = 0;
         std::vector<std::string> files;
+        std::vector<std::string> failed;
         std::string lastFile;
         double lastShown = -1;
     };
@@ -52,7 +61,10 @@ private:
     void Line(const std::string& text);
     int frame() const { return m_Frame ? *m_Frame : 0; }
 
+    // Terminal output comes from the main thread and from engine log lines of any thread.
+    std::recursive_mutex m_Mutex;
     std::FILE* m_Out;
+    std::FILE* m_Err;
     bool m_Bar;
     bool m_BarShown = false;
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "apps/brisvane/Command.h"
+#include "framework/core/AppConst.h"
 
 namespace bv::app {
 
@@ -15,7 +16,7 @@ std::vector<Command>& Commands() {
 namespace {
 
 void printUsage(std::FILE* out) {
-    std::fprintf(out, "usage: brisvane COMMAND [ARG]...\n\ncommands:\n");
+    std::fprintf(out, "usage: brisvane COMMAND [ARG]...   (brisvane --version, brisvane COMMAND --help)\n\ncommands:\n");
     auto list = Commands();
     std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
     for (const auto& c : list) std::fprintf(out, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
@@ -27,6 +28,11 @@ void printUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace bv::app;
+    if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
+        std::printf("brisvane %s (framework %s, content version %d when no index is loaded)\n", BV_BRISVANE_VERSION,
+                    bv::fw::AppConst::Version.c_str(), bv::fw::AppConst::BundleVersion);
+        return 0;
+    }
     if (argc < 2 || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
         printUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? kUsageError : 0;

@@ -147,6 +147,8 @@ int LuaManager::CallPushed(lua_State* L, int nargs, int nresults, std::string_vi
     return lua_gettop(L) - base;
 }
 
+size_t LuaManager::ScriptTaskCount() const { return m_Tasks ? m_Tasks->taskCount() : 0; }
+
 void LuaManager::LuaGC() {
     if (m_Lua) m_Lua->collectGarbage();
 }

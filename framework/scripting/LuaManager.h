@@ -87,6 +87,8 @@ public:
     void Close();
 
     bool IsStarted() const { return m_Started; }
+    // Script frame tasks (FrameTask.Start) still running.
+    size_t ScriptTaskCount() const;
     LuaState* lua() const { return m_Lua.get(); }
     LuaLoader* loader() const { return m_Loader.get(); }
     LuaLooper* loop() const { return m_Loop.get(); }

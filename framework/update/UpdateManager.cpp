@@ -205,6 +205,7 @@ Task UpdateManager::UpdateRoutine() {
     _downloadTasks.reset();
     _unpackTasks.reset();
     m_FailedTasks = 0;
+    m_FailedFiles.clear();
     m_HashedBytes = 0;
     m_OverallExpired = false;
     std::weak_ptr<int> life = m_Life;
@@ -649,7 +650,10 @@ Task UpdateManager::RunPhase(const std::vector<UpdateTask>& tasks, int step) {
     size_t next = 0;
     // Returns false when a callback removed this manager.
     auto retire = [&](bool ok, const UpdateTask& task) {
-        if (!ok) ++m_FailedTasks;
+        if (!ok) {
+            ++m_FailedTasks;
+            m_FailedFiles.push_back(task.name);
+        }
         finished += task.size;
         ReportProgress(Fraction(finished, total), task.name, step);
         return !life.expired();

@@ -99,6 +99,8 @@ public:
     const TransferLimits& GetTransferLimits() const { return m_Limits; }
     // Transfers of the last run that failed (error, too large, too slow, wrong size or MD5).
     int FailedTasks() const { return m_FailedTasks; }
+    // The files of the last update that failed or were discarded (not installed), in order.
+    const std::vector<std::string>& FailedFiles() const { return m_FailedFiles; }
     // Bytes hashed by the last run's comparisons (files whose records still matched cost none).
     uint64_t HashedBytes() const { return m_HashedBytes; }
     // A package whose entries failed their checks at load: its record goes, so the next start
@@ -155,6 +157,7 @@ private:
     WrittenFileRecords m_Records;
     bool m_RecordsLoaded = false;
     int m_FailedTasks = 0;
+    std::vector<std::string> m_FailedFiles;
     uint64_t m_HashedBytes = 0;
     double m_OverallDeadline = 0;  // steady seconds
     int m_BudgetFrame = -1;

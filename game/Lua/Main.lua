@@ -56,6 +56,8 @@ local function showContent(rm, atlas)
     log("English table from the Language package: %d bytes", text and #text or -1)
     if atlas then
         log("sprite Icons/coin.png %s", atlas:GetSprite("Icons", "coin.png") and "ready" or "missing")
+        -- The loose image behind the packed sprite, from the Icons folder's own package.
+        log("texture Icons/gem.png %s", atlas:GetTexture("Icons", "gem.png") and "loaded" or "missing")
     end
 end
 
