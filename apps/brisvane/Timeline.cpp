@@ -209,7 +209,8 @@ void Timeline::Finish(nlohmann::json summary) {
                                              Fixed(st["seconds"].get<double>(), 3) + " s";
     row("steps", steps);
     row("peak resident memory", Fixed(s.value("peakRssKiB", 0) / 1024.0, 1) + " MiB");
-    row("language", s.value("language", std::string()));
+    const std::string language = s.value("language", std::string());
+    row("language", language.empty() ? "(none chosen)" : language);
     const std::string log = s.value("log", std::string());
     row("engine log", std::to_string(s.value("logErrors", 0)) + " error line(s)" + (log.empty() ? "" : ", in " + log));
 }
