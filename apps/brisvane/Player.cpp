@@ -220,6 +220,8 @@ bool Player::Prepare() {
     m_Options.appPackage = fs::absolute(m_Options.appPackage).lexically_normal().string();
     if (!m_Options.timelineFile.empty() && !CheckWritable("--timeline", m_Options.timelineFile)) return false;
     if (!m_Options.logFile.empty() && !CheckWritable("--log", m_Options.logFile)) return false;
+    if (m_Options.audio.size() > 4 && m_Options.audio.ends_with(".wav") && !CheckWritable("--audio", m_Options.audio))
+        return false;
     if (m_Options.sceneGiven && !m_Options.updateOnly && !BootRunner::HasStartScene(m_Options.appPackage, m_Options.scene)) {
         std::fprintf(stderr, "brisvane run: --scene %s: %s has no %s\n", m_Options.scene.c_str(), m_Options.appPackage.c_str(),
                      BootRunner::SceneEntry(m_Options.scene).c_str());

@@ -33,6 +33,8 @@ constexpr const char* kHelp =
     "  --scene NAME           another start scene (default Start)\n"
     "  --device-language NAME the emulated device language (default English)\n"
     "  --pause-at N|start     pause and resume before frame N, or once the scripts run\n"
+    "  --audio device|none|FILE.wav   the sound output (FILE.wav: mixed into a file)\n"
+    "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing\n"
     "\n"
     "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
     "the scripts in time; 4 Main.lua missing; 5 Main.lua failed to load; 6 no Main; 7 Main()\n"
