@@ -294,6 +294,7 @@ bool BootRunner::LoadStartScene() {
         return false;
     }
     std::vector<fw::Main*> mains = FindMains();
+    m_HadMain = static_cast<bool>(m_Main);
     if (!m_Main && mains.empty()) {
         std::fprintf(stderr, "brisvane run: the start scene has no \"Global\" object with Main\n");
         return false;
@@ -325,6 +326,7 @@ std::vector<fw::Main*> BootRunner::FindMains() {
 
 void BootRunner::OnState(int state) {
     const auto s = static_cast<fw::Main::BootState>(state);
+    m_LastState = fw::ToString(s);
     m_Timeline.Step(fw::ToString(s));
     if (s == fw::Main::BootState::ManagersRegistered) HookScripts();
     if (s == fw::Main::BootState::ScriptsStarted) {
@@ -434,6 +436,8 @@ void BootRunner::PlayAfterStart() {
 }
 
 bool BootRunner::BootFinished() const {
+    // A Main the scripts destroyed takes its boot with it: waiting longer shows nothing new.
+    if (m_HadMain && !m_Main) return true;
     return m_Main && m_Main->verdict() != fw::Main::BootVerdict::Pending;
 }
 
@@ -479,7 +483,12 @@ int BootRunner::Verdict(std::string& cause, std::string& detail) {
         cause.clear();
         return exit_code::kNetworkStarted;
     }
-    const std::string state = m_Main ? fw::ToString(m_Main->state()) : "none";
+    const std::string state = m_Main ? fw::ToString(m_Main->state()) : m_LastState;
+    if (m_HadMain && !m_Main) {
+        cause = "the boot component Main was destroyed during the boot";
+        detail = "in state \"" + state + "\"";
+        return exit_code::kNotStarted;
+    }
     if (AppConst::EncryptMode == AppConst::BundleEncryptMode::EncryptAll && !PackagesDecipher()) {
         cause = "the packages do not decipher with the app's keys (wrong cipher keys?)";
         detail = "the boot stopped in state \"" + state + "\"";
@@ -511,7 +520,7 @@ int BootRunner::Run() {
             while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until) m_Engine.step();
         PlayAfterStart();
     }
-    FindMains();
+    if (m_Main) FindMains();
     std::string cause, detail;
     const int code = Verdict(cause, detail);
     nlohmann::json summary = Summary();

@@ -78,6 +78,8 @@ private:
     Handle<fw::Main> m_Main;
     std::string m_Shown[3];  // panel step, tip, version as last reported
     bool m_ScriptsStarted = false;
+    bool m_HadMain = false;
+    std::string m_LastState = "none";
     int m_RefusedMains = 0;
     std::string m_RefusedDetail;
     bool m_ManagersReadyAtStart = false;

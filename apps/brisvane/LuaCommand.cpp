@@ -77,7 +77,11 @@ public:
         std::fflush(stdout);
         std::fprintf(stderr, "[%s] %s\n", ToString(entry.type).data(), entry.message.c_str());
         std::fflush(stderr);
-        const bool luaError = entry.message.rfind("Lua ", 0) == 0 || entry.message.find(" Lua error") != std::string::npos;
+        // The host's script errors ("Lua error in ...", "Lua frame task error: ..."), with or
+        // without Debugger's time of day in front.
+        std::string_view text = entry.message;
+        if (text.size() > 14 && text[2] == ':' && text[5] == ':' && text.substr(12, 2) == ": ") text.remove_prefix(14);
+        const bool luaError = text.rfind("Lua ", 0) == 0;
         if ((entry.type == LogType::Error || entry.type == LogType::Exception) && luaError) ++errors;
     }
     int errors = 0;

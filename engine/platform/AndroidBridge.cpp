@@ -10,9 +10,10 @@ struct Registry {
     std::map<std::string, std::map<std::string, AndroidBridge::Method>> classes;
 };
 
+// Never destroyed: services held by other statics unregister their classes at process exit.
 Registry& Classes() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 }  // namespace

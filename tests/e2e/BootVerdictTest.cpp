@@ -65,6 +65,9 @@ TEST_F(BootVerdictTest, EachWayTheScriptsFailHasItsOwnExitStatusAndCause) {
          "quit (code 0) before Network.Start", "the application quit during the boot", false},
         {"quit with a code inside Main", "function Main() Application.Quit(42) end\n" BV_NETWORK, "all", {}, 42,
          "quit with code 42", "the application quit during the boot", false},
+        // The scripts take the boot component with them: no crash, no waiting for the frame limit.
+        {"Main destroys Global", "function Main() Object.DestroyImmediate(GameObject.Find('Global')) end\n" BV_NETWORK,
+         "all", {}, 3, "Main was destroyed during the boot", "pending", false},
         // Scripts enciphered with other keys than the app's.
         {"EncryptLua with other keys", "function Main() end\n" BV_NETWORK, "lua",
          {"--set", std::string("CipherPassPhrase=") + kOtherKey}, 8, "wrong cipher keys?",

@@ -252,7 +252,10 @@ Task Main::StartGame() {
     }
     lua->Init();
     using Outcome = LuaManager::MainRun::Outcome;
+    Handle<Main> self(this);
     LuaManager::MainRun run = lua->StartMain();
+    // The scripts may have destroyed "Global" (and this Main with it).
+    if (!self) co_return;
     switch (run.outcome) {
         case Outcome::Ran: break;
         case Outcome::VmClosed:
