@@ -34,6 +34,7 @@ constexpr const char* kHelp =
     "  --device-language NAME the emulated device language (default English)\n"
     "  --pause-at N|start     pause and resume before frame N, or once the scripts run\n"
     "  --audio device|none|FILE.wav   the sound output (FILE.wav: mixed into a file)\n"
+    "  --play-seconds S       keep the game running S wall-clock seconds after Network.Start\n"
     "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing\n"
     "\n"
     "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
