@@ -34,10 +34,10 @@ TEST_F(GameScriptsTest, MainStartsAndNetworkStartLogsItsCode) {
     PackGameScripts();
     ASSERT_TRUE(StartLua());
     // The sample reports through print; keep its lines.
-    ASSERT_EQ(Run("print = function(...) lastPrinted = table.concat({...}, ' ') end"), "");
+    ASSERT_EQ(Run("printed = '' print = function(...) printed = printed .. table.concat({...}, ' ') .. '\\n' end"), "");
     EXPECT_EQ(lua().StartMain().outcome, LuaManager::MainRun::Outcome::Ran);
     ScriptUtil::CallMethod("Network", "Start", 111);
-    EXPECT_EQ(Global("lastPrinted"), "[lua] Network.Start(111) call 1");
+    EXPECT_NE(Global("printed").find("[lua] Network.Start(111) call 1\n"), std::string::npos) << Global("printed");
     // The sample grows; what the host relies on is that Main exists and Network.Start takes the code.
     EXPECT_FALSE(log().contains(LogType::Error, "Main does not exist"));
     EXPECT_FALSE(log().contains(LogType::Error, "cannot run Main.lua"));
