@@ -239,11 +239,7 @@ bool BootRunner::Setup() {
     if (!PlayerPrefs::Open(m_Options.dataRoot))
         std::fprintf(stderr, "brisvane run: settings are kept in memory only for this run\n");
     ComponentRegistry& registry = ComponentRegistry::Default();
-    RegisterUiComponents(registry);
-    fw::RegisterFrameworkUiComponents(registry);
-    fw::RegisterBootComponents(registry);
-    fw::RegisterGraphicsComponents(registry);
-    fw::RegisterTweenComponents(registry);
+    fw::RegisterGameComponentTypes(registry);
 
     const std::string device = m_Options.deviceLanguage.empty() ? "English" : m_Options.deviceLanguage;
     fw::Localization::DeviceLanguageSource = [device] { return device; };

@@ -14,7 +14,11 @@
 #include "engine/audio/AudioClip.h"
 #include "framework/effects/EffectPack.h"
 #include "engine/content/Material.h"
+#include "engine/content/ObjectTemplate.h"
 #include "engine/content/ObjectTemplateNode.h"
+#include "engine/content/SceneAsset.h"
+#include "engine/core/Log.h"
+#include "framework/core/boot/BootComponentTypes.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
 #include "engine/content/AssetBundleService.h"
@@ -275,6 +279,28 @@ void GameTree::scanAssets(const fs::path& gameDir) {
     }
 }
 
+void CheckComponents(const std::string& type, const std::string& text, const std::string& file) {
+    static const ComponentRegistry registry = [] {
+        ComponentRegistry r;
+        RegisterCoreComponentTypes(r);
+        fw::RegisterGameComponentTypes(r);
+        return r;
+    }();
+    // Asset references are checked against the tree (the dependency warnings); with no packages
+    // to resolve them from, the reader's own "not found" lines are not worth showing.
+    Log::SetConsoleEnabled(false);
+    try {
+        if (type == "Scene")
+            SceneAsset::FromJson(file, text, registry, nullptr);
+        else
+            ObjectTemplate::FromJson(file, text, registry, nullptr);
+    } catch (const std::exception& e) {
+        Log::SetConsoleEnabled(true);
+        throw ToolError(e.what());
+    }
+    Log::SetConsoleEnabled(true);
+}
+
 void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const std::string& dir,
                              const std::string& package) {
     std::string text = Text(asset.bytes);
@@ -288,6 +314,7 @@ void GameTree::readJsonAsset(SourceAsset& asset, const std::string& ext, const s
         } catch (const TemplateError& e) {
             throw ToolError(e.what());
         }
+        if (asset.type == "ObjectTemplate" || asset.type == "Scene") CheckComponents(asset.type, text, asset.sourceFile);
     }
     if (asset.type == "Material") {
         try {

@@ -68,6 +68,10 @@ private:
 
 // Parses JSON, turning a syntax error into "<file>: line L, column C: <reason>".
 nlohmann::json ParseJsonFile(const std::string& text, const std::string& file);
+// Reads a template or scene ("ObjectTemplate" or "Scene") as the player does, with every component
+// type of the game: an unknown type or a field of the wrong type is a ToolError with the file,
+// JSON path and reason.
+void CheckComponents(const std::string& type, const std::string& text, const std::string& file);
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& file);
 // The sprite fields (pivot, border, pixelsPerUnit) of a PNG's sidecar (NAME.png.json), empty
 // without one; sets *sprite from its "sprite" field. Throws ToolError for unknown or bad fields.

@@ -160,7 +160,9 @@ void CheckBoot(const GameTree& tree, const fs::path& gameDir, EncryptMode mode, 
         if (shipped.entry == "Scenes/Start.unity") haveStart = true;
         if (shipped.entry.rfind("Scenes/", 0) != 0 || shipped.file.extension() != ".unity") continue;
         const std::vector<uint8_t> bytes = ReadWholeFile(shipped.file);
-        nlohmann::json scene = ParseJsonFile(std::string(bytes.begin(), bytes.end()), shipped.file.string());
+        const std::string text(bytes.begin(), bytes.end());
+        nlohmann::json scene = ParseJsonFile(text, shipped.file.string());
+        CheckComponents("Scene", text, shipped.file.string());
         if (!scene.is_object() || !scene.contains("roots") || !scene["roots"].is_array()) continue;
         for (size_t i = 0; i < scene["roots"].size(); ++i)
             ForEachMain(scene["roots"][i], "/roots/" + std::to_string(i), [&](const nlohmann::json& main, const std::string& at) {

@@ -1,9 +1,13 @@
 #include "framework/core/boot/BootComponentTypes.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/ui/UiComponentTypes.h"
 #include "framework/audio/AudioComponentTypes.h"
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
+#include "framework/effects/graphics/GraphicsComponentTypes.h"
+#include "framework/tween/TweenComponentTypes.h"
+#include "framework/ui/UiComponentTypes.h"
 
 namespace bv::fw {
 namespace {
@@ -64,6 +68,14 @@ void RegisterBootComponents(ComponentRegistry& registry) {
     // The panel's texts and slider are found by child name when it starts (NUpdate::BindChildren).
     registry.Register<NUpdate>("NUpdate", [](NUpdate&, FieldReader&) {}, [](NUpdate&, const NUpdate&) {});
     RegisterAudioComponents(registry);
+}
+
+void RegisterGameComponentTypes(ComponentRegistry& registry) {
+    RegisterUiComponents(registry);
+    RegisterFrameworkUiComponents(registry);
+    RegisterBootComponents(registry);
+    RegisterGraphicsComponents(registry);
+    RegisterTweenComponents(registry);
 }
 
 }  // namespace bv::fw

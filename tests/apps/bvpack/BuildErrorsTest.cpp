@@ -112,6 +112,26 @@ TEST(BvpackBuildErrors, BadInputIsAClearMessageAndNothingIsWritten) {
         {"missing previous", [](const fs::path&) {}, {"--previous", "GAME/none.txt"}, "none.txt: cannot be read"},
         {"bad version", [](const fs::path&) {}, {"--bundle-version", "-3"}, "--bundle-version: expected a whole number"},
         {"unknown option", [](const fs::path&) {}, {"--encrypted", "all"}, "unknown option --encrypted"},
+        // Templates and scenes are read as the player reads them, with the game's component types.
+        {"unknown component type",
+         [](const fs::path& g) {
+             test::WriteFile(g / "ResourcesDynamic/UI/Login/Bad.prefab", R"({"root": {"children": [{"components": [{"type": "Imag"}]}]}})");
+         },
+         {},
+         "Bad.prefab: /root/children/0/components/0/type: unknown component type 'Imag'"},
+        {"wrongly typed field in a scene",
+         [](const fs::path& g) {
+             test::WriteFile(g / "Scenes/Start.unity",
+                             R"({"type": "Scene", "roots": [{"name": "Global", "components": [{"type": "Main", "m_LoadingTipCount": "six"}]}]})");
+         },
+         {},
+         "Start.unity: /roots/0/components/0/m_LoadingTipCount: expected an integer"},
+        {"misspelt field in a template",
+         [](const fs::path& g) {
+             test::WriteFile(g / "ResourcesDynamic/UI/Login/Bad.prefab", R"({"root": {"rect": {}, "components": [{"type": "Text", "fontSise": 3}]}})");
+         },
+         {},
+         "fontSise"},
         // What would stop the app at its start.
         {"no entry script", [](const fs::path& g) { fs::remove(g / "Lua/Main.lua"); }, {},
          "Lua/Main.lua: missing; the boot runs it"},
@@ -204,7 +224,7 @@ TEST(BvpackBuildErrors, WarnsAboutReferencesToMissingAssetsAndStrayScriptFiles) 
     fs::path game = dir / "game";
     test::CopySampleGame(game);
     test::WriteFile(game / "ResourcesDynamic/UI/Login/Broken.prefab",
-                    R"({"root": {"components": [{"type": "Icon", "sprite": "ResourcesDynamic/UI/Gone/x.png"}]}})");
+                    R"({"root": {"rect": {}, "components": [{"type": "Image", "sprite": "ResourcesDynamic/UI/Gone/x.png"}]}})");
     test::WriteFile(game / "Lua/notes.txt", "x");
     auto r = test::RunBvpack({"build", game.string(), "--out", (dir / "out").string()}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;

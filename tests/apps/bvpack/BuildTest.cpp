@@ -14,6 +14,8 @@
 #include "engine/core/RectTransform.h"
 #include "engine/io/FileStream.h"
 #include "engine/io/ZipArchive.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiComponentTypes.h"
 #include "framework/core/Util.h"
 #include "framework/resources/CABStream.h"
 #include "framework/resources/CryptUtil.h"
@@ -30,11 +32,6 @@ namespace fs = std::filesystem;
 const std::string kKey = "TEST-pass-phrase-000000000000000";
 const std::string kSalt = "TEST-salt-prefix-000000000000000";
 
-class Icon : public Behaviour {
-public:
-    std::string_view typeName() const override { return "Icon"; }
-    std::shared_ptr<Sprite> sprite;
-};
 
 std::unique_ptr<fw::AssetFileIndex> ReadIndex(const fs::path& file) {
     return fw::AssetFileIndex::Parse(test::ReadFile(file));
@@ -44,10 +41,8 @@ class BuildTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!ComponentRegistry::Default().IsRegistered("Icon"))
-            ComponentRegistry::Default().Register<Icon>(
-                "Icon", [](Icon& i, FieldReader& f) { i.sprite = f.getAsset<Sprite>("sprite"); },
-                [](Icon& d, const Icon& s) { d.sprite = s.sprite; });
+        // The fixture's templates use the game's component types, as bvpack checks them.
+        if (!ComponentRegistry::Default().IsRegistered("Image")) RegisterUiComponents(ComponentRegistry::Default());
         test::CopySampleGame(m_Game);
     }
     test::BvpackResult Build(std::vector<std::string> extra, const fs::path& out) {
@@ -138,8 +133,8 @@ TEST_F(BuildTest, PlainBuildReadsBackThroughTheEngine) {
     Transform* button = go->transform()->Find("LoginButton");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->gameObject()->rectTransform()->sizeDelta(), (Vector2{300, 90}));
-    ASSERT_TRUE(button->gameObject()->GetComponent<Icon>());
-    EXPECT_EQ(button->gameObject()->GetComponent<Icon>()->sprite, btn);
+    ASSERT_TRUE(button->gameObject()->GetComponent<Image>());
+    EXPECT_EQ(button->gameObject()->GetComponent<Image>()->sprite(), btn);
 
     auto audio = Open(Files(out, 41) / "resourcesdynamic_audio.unity3d", false);
     auto clip = service().LoadAsset<AudioClip>(*audio, "click.wav");
