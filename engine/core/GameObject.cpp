@@ -229,12 +229,17 @@ void GameObject::setSceneRecursive(Scene* scene) {
 
 namespace {
 
-GameObject* FindActiveByName(GameObject* obj, std::string_view name, bool rootsOnly) {
-    if (!obj->activeInHierarchy()) return nullptr;
-    if (obj->name() == name) return obj;
-    if (rootsOnly) return nullptr;
-    for (size_t i = 0; i < obj->childCount(); ++i)
-        if (GameObject* found = FindActiveByName(obj->child(i), name, false)) return found;
+// Pre-order over active objects only, with an explicit stack.
+GameObject* FindActiveByName(GameObject* root, std::string_view name, bool rootsOnly) {
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* obj = stack.back();
+        stack.pop_back();
+        if (!obj->activeInHierarchy()) continue;
+        if (obj->name() == name) return obj;
+        if (rootsOnly) continue;
+        for (size_t i = obj->childCount(); i-- > 0;) stack.push_back(obj->child(i));
+    }
     return nullptr;
 }
 

@@ -72,20 +72,38 @@ public:
         GetComponents(out);
         return out;
     }
-    // Pre-order: this object first, then each child's subtree in child order.
+    // Pre-order: this object first, then each child's subtree in child order. Walked with an
+    // explicit stack, so a deep tree does not need a deep call stack.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
-        for (size_t i = 0; i < m_Children.size(); ++i)
-            if (T* t = m_Children.at(i)->GetComponentInChildren<T>(includeInactive)) return t;
+        if (m_Children.empty()) return nullptr;
+        std::vector<const GameObject*> stack;
+        pushChildrenReversed(stack);
+        while (!stack.empty()) {
+            const GameObject* o = stack.back();
+            stack.pop_back();
+            if (!includeInactive && !o->m_ActiveInHierarchy) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+            o->pushChildrenReversed(stack);
+        }
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
         GetComponents(out);
-        for (size_t i = 0; i < m_Children.size(); ++i) m_Children.at(i)->GetComponentsInChildren(out, includeInactive);
+        if (m_Children.empty()) return;
+        std::vector<const GameObject*> stack;
+        pushChildrenReversed(stack);
+        while (!stack.empty()) {
+            const GameObject* o = stack.back();
+            stack.pop_back();
+            if (!includeInactive && !o->m_ActiveInHierarchy) continue;
+            o->GetComponents(out);
+            o->pushChildrenReversed(stack);
+        }
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -146,6 +164,10 @@ private:
     void unregisterTree();
     void setSceneRecursive(Scene* scene);
 
+    // Children last first, so popping them from a stack visits them in order.
+    void pushChildrenReversed(std::vector<const GameObject*>& stack) const {
+        for (size_t i = m_Children.size(); i-- > 0;) stack.push_back(m_Children.at(i));
+    }
     std::unique_ptr<GameObject> detachFromParent();
     void attachTo(GameObject* parent, std::unique_ptr<GameObject> self, size_t index);
 

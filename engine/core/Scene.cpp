@@ -20,10 +20,15 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 
 namespace {
 
-GameObject* FindInTree(GameObject* obj, std::string_view name) {
-    if (obj->name() == name) return obj;
-    for (size_t i = 0; i < obj->childCount(); ++i)
-        if (GameObject* found = FindInTree(obj->child(i), name)) return found;
+// Pre-order with an explicit stack, inactive objects included.
+GameObject* FindInTree(GameObject* root, std::string_view name) {
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* obj = stack.back();
+        stack.pop_back();
+        if (obj->name() == name) return obj;
+        for (size_t i = obj->childCount(); i-- > 0;) stack.push_back(obj->child(i));
+    }
     return nullptr;
 }
 

@@ -126,6 +126,7 @@ TEST_F(HierarchyTest, DeepChainsLiveAndDieOnASmallStack) {
     constexpr int kDepth = 50000;
     const size_t before = Object::LiveCount();
     g_Counts = {};
+    std::array<bool, 4> found{};
     int depthSeen = 0;
     RunOnSmallStack([&] {
         GameObject* root = GameObject::Create("root");
@@ -134,8 +135,14 @@ TEST_F(HierarchyTest, DeepChainsLiveAndDieOnASmallStack) {
             node = GameObject::Create("n", node->transform());
             if (i % 10000 == 0 || i == kDepth - 1) node->AddComponent<Probe>();
         }
+        node->setName("leaf");
         root->SetActive(false);
         root->SetActive(true);
+        // Queries walk the whole depth too.
+        found[0] = root->GetComponentInChildren<Probe>() == root->child(0)->GetComponent<Probe>();
+        found[1] = root->GetComponentsInChildren<Probe>().size() == 6;
+        found[2] = engine().scenes().activeScene().FindByName("leaf") == node;
+        found[3] = GameObject::Find("leaf") == node;
         engine().scenes().DontDestroyOnLoad(node);  // moves the root, and the scene of every object
         for (GameObject* o = root; o; o = o->childCount() ? o->child(0) : nullptr) {
             if (o->scene() != &engine().scenes().dontDestroyOnLoadScene()) break;
@@ -144,6 +151,7 @@ TEST_F(HierarchyTest, DeepChainsLiveAndDieOnASmallStack) {
         Object::DestroyImmediate(root);
     });
     EXPECT_EQ(depthSeen, kDepth + 1);
+    EXPECT_EQ(found, (std::array<bool, 4>{true, true, true, true}));
     // 6 probes: added awake (1 enable), then off (1 disable), on (1 enable), destroyed (1 disable).
     EXPECT_EQ(g_Counts, (std::array<int, 3>{12, 12, 6}));
     EXPECT_EQ(Object::LiveCount(), before);
