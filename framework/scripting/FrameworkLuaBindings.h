@@ -19,6 +19,8 @@ const LuaBindingSet& NetLuaBindings();         // framework/net/lua_bindings.cpp
 const LuaBindingSet& ScriptingLuaBindings();   // framework/scripting/lua_bindings.cpp
 const LuaBindingSet& ServicesLuaBindings();    // framework/services/lua_bindings.cpp
 const LuaBindingSet& AudioLuaBindings();       // framework/audio/lua_bindings.cpp
+const LuaBindingSet& SceneLuaBindings();       // framework/scene/lua_bindings.cpp
+const LuaBindingSet& UiPanelLuaBindings();     // framework/ui/lua_bindings_UIManager.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

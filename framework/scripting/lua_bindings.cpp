@@ -128,7 +128,9 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings(),
             &ServicesLuaBindings(), &AudioLuaBindings(),
             &NetLuaBindings(),
-            &TweenLuaBindings()};
+            &TweenLuaBindings(),
+            &SceneLuaBindings(),
+            &UiPanelLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {
