@@ -1259,257 +1259,183 @@ function Util.GetLocalAccount() end
 function Util.SetLocalAccount(id) end
 function Util.ClearLocalAccount() end
 
----@class AudioClip : Object
----@field length number read-only
----@field channels integer read-only
----@field frequency integer read-only
----@field samples integer read-only
-AudioClip = {}
+---Scene changes with progress, the SceneLoader.<name> hook, and the screen picture that covers a change.
+---@class NSceneManager : Manager
+---@field ScreenRect Rect read-only
+---@field ScreenTexture Texture2D read-only
+---@field loadingScene string read-only
+NSceneManager = {}
 
----Plays a clip on a scene object; one-shots play beside it.
----@class AudioSource : Behaviour
----@field clip AudioClip
----@field isPlaying boolean read-only
----@field time number
----@field loop boolean
----@field volume number
----@field pitch number
----@field mute boolean
----@field priority integer
----@field spatialBlend number
----@field minDistance number
----@field maxDistance number
----@field playOnAwake boolean
-AudioSource = {}
+---@return string
+function NSceneManager:ActiveScene() end
 
-function AudioSource:Play() end
-
-function AudioSource:Stop() end
-
-function AudioSource:Pause() end
-
-function AudioSource:UnPause() end
-
----@param clip AudioClip
----@param volumeScale number?
-function AudioSource:PlayOneShot(clip, volumeScale) end
-
----@class AudioListener : Behaviour
-AudioListener = {}
-
----Music, one-shot effects, pack sounds and named sources (App.SoundManager).
----@class SoundManager : Manager
----@field AudioSwitchCode integer read-only
----@field BackSoundKey string read-only
-SoundManager = {}
-
----@param abName string
----@param type string?
----@overload fun(self: SoundManager, abName: string, delayTime: number, type: string?)
----@overload fun(self: SoundManager, abName: string, point: Vector3, type: string?)
-function SoundManager:PlaySoundClip(abName, type) end
-
----@param abName string
----@param type string?
----@param isLoop boolean?
-function SoundManager:PlayBackSound(abName, type, isLoop) end
-
-function SoundManager:StopBackSound() end
-
----code: binary digits, "11" music and effects, "10" music only, "01" effects only, "00" none.
----@param code string
-function SoundManager:SetSoundSwitch(code) end
-
----@param currentMusic string
-function SoundManager:SwitchMusic(currentMusic) end
-
-function SoundManager:SwitchSoundClip() end
-
----audioAttrs: a list of {AudioName, AudioType = "mp3", DelayTime = 0, MaxNum = 999}.
----@param audioAttrs any
-function SoundManager:RegisterAudioAttrList(audioAttrs) end
-
----packAudio: {audioSourceObj = GameObject, audioAttrs = {...}}.
----@param packAudio any
-function SoundManager:RegisterPackAudio(packAudio) end
-
----@param name string
----@param audio AudioSource
----@overload fun(self: SoundManager, name: string, abName: string, type: string, gameObject: GameObject, isPlay: boolean?): AudioSource
-function SoundManager:RegisteAudioSource(name, audio) end
-
----@param name string
----@return AudioSource
-function SoundManager:FindAudioByName(name) end
-
----@param name string
-function SoundManager:PlayAudioByName(name) end
-
----@param name string
-function SoundManager:StopAudioByName(name) end
-
----@param name string
-function SoundManager:ResumeAudioByName(name) end
-
----@param name string
-function SoundManager:RemoveAudioByName(name) end
-
-function SoundManager:StopAllAudio() end
-
-function SoundManager:PauseAllAudio() end
-
-function SoundManager:ResumeAllAudio() end
-
-function SoundManager:RemoveAllAudio() end
-
----@param abName string
----@param type string
----@return AudioClip
-function SoundManager:GetAudioClip(abName, type) end
-
----func(clip, key) is called once the clip arrived (clip nil when it is missing).
----@param abName string
----@param type string
+---callback(self, name, progress) on each change of progress; -1 when the scene cannot be loaded.
+---@param sceneName string
 ---@param self any?
----@param func any?
----@overload fun(self: SoundManager, key: string, func: any)
-function SoundManager:LoadAudioSource(abName, type, self, func) end
+---@param callback any?
+---@overload fun(self: NSceneManager, sceneName: string, resourceName: string, self: any?, callback: any?)
+function NSceneManager:LoadSceneAsyncLua(sceneName, self, callback) end
 
-function SoundManager:ReleaseAudio() end
+---@param self any?
+---@param callback any?
+function NSceneManager:BuildScreenTexture(self, callback) end
 
----The game-server connections by netId and JSON posts; events reach the Network script table each frame.
----@class NetworkManager : Manager
-NetworkManager = {}
+function NSceneManager:ShowSceneTexture() end
 
----Connects netId's client; Network.OnConnect or Network.OnConnectError follows.
----@param netId integer
----@param host string
----@param port integer
-function NetworkManager:Connect(netId, host, port) end
+function NSceneManager:ShowBlurSceneTexture() end
 
----Closes netId's connection; later sends do nothing and report nothing.
----@param netId integer
-function NetworkManager:Close(netId) end
+function NSceneManager:HideSceneTexture() end
 
----One compressed frame; false when nothing was sent (not connected, or too large).
----@param netId integer
----@param rpc integer
----@param data string|ByteArray?
+---Full-screen panels: registration, open/close, back stack, floating panels, sorting orders.
+---@class UIManager : Manager
+---@field UICamera any read-only
+---@field UIRoot GameObject read-only
+---@field UIPanelSpacing integer static
+---@field UIFloatSpacing integer static
+---@field UILayerLevelBaseSpacing integer[] static
+---@field DefaultScreenWidth integer static
+---@field DefaultScreenHeight integer static
+---@field ScreenFixedK number static
+UIManager = {}
+
+---@param module string
+---@param name string
+---@param layerType UILayerType
+---@param canRepeat boolean?
+function UIManager:RegisterPanel(module, name, layerType, canRepeat) end
+
+---@param name string
+---@param intent any?
+function UIManager:OpenPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:OverPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:FloatPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:TopPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:FixedPanel(name, intent) end
+
+---@param panelName string
+---@param removeAll boolean?
+function UIManager:ClosePanel(panelName, removeAll) end
+
+function UIManager:BackPanel() end
+
+---@param name string
+function UIManager:BackPanelTo(name) end
+
+---@param panelName string
+---@param intent any?
+function UIManager:TopFloatLayer(panelName, intent) end
+
+---@param panelName string
+function UIManager:BackFloatLayer(panelName) end
+
+---@param name string
 ---@return boolean
-function NetworkManager:SendData(netId, rpc, data) end
+function UIManager:IsPanelOpen(name) end
 
----POSTs json; func(self, body) or func(body) with the response text (empty on a transport failure).
----@param url string
----@param json string
----@param self any?
----@param func any?
-function NetworkManager:HttpPostCall(url, json, self, func) end
+---@param type UILayerType
+---@return string
+function UIManager:TopPanelName(type) end
 
----Queues an event as if a connection had produced it; it is dispatched next frame.
----@param netId integer
----@param eventId integer
----@param rpc integer
----@param data string|ByteArray?
-function NetworkManager.AddEvent(netId, eventId, rpc, data) end
+---@param panel string
+---@return string
+function UIManager:GetPanelResourceName(panel) end
 
----Network[func](...) through Util.CallMethod.
----@param func string
----@param ... any...
-function NetworkManager:CallMethod(func, ...) end
+function UIManager:SortPanelLayer() end
 
----Calls Network.Start() with no arguments.
-function NetworkManager:OnInit() end
+function UIManager:ReleaseAllPanel() end
 
----Calls Network.Unload().
-function NetworkManager:Unload() end
+function UIManager:BindUIControl() end
 
----Message bodies: a writer (New()) or a reader over bytes (New(bytes)). Integers little-endian, floats and doubles big-endian.
----@class ByteBuffer
-ByteBuffer = {}
+---A script-driven piece of UI; its script object lives at Game/<moduleName>/<viewName>.
+---@class View : Behaviour
+---@field parentView View
+---@field moduleName string
+---@field viewName string
+---@field handle integer read-only
+---@field isInited boolean read-only
+---@field isProcessing boolean read-only
+View = {}
 
----A reader over data (string or ByteArray), or a writer without it.
----@param data string|ByteArray?
----@return ByteBuffer
-function ByteBuffer.New(data) end
+function View:UpdateSortLayer() end
 
----@param v integer
-function ByteBuffer:WriteByte(v) end
+---@class Panel : View
+---@field isVisible boolean read-only
+Panel = {}
 
----@param v integer
-function ByteBuffer:WriteShort(v) end
+function Panel:ReopenView() end
 
----@param v integer
-function ByteBuffer:WriteInt(v) end
+function Panel:OnCloseViewEnd() end
 
----@param v integer
-function ByteBuffer:WriteLong(v) end
+function Panel:OnDestroyViewEnd() end
 
----@param v number
-function ByteBuffer:WriteFloat(v) end
+---@class Widget : View
+Widget = {}
 
----@param v number
-function ByteBuffer:WriteDouble(v) end
+function Widget:Init() end
 
----A 16-bit byte count, then the bytes; at most 65535 bytes.
----@param v string
-function ByteBuffer:WriteString(v) end
+function Widget:Open() end
 
----@param v string|ByteArray
-function ByteBuffer:WriteBytes(v) end
+function Widget:Close() end
 
----@param v string|ByteArray
-function ByteBuffer:WriteBuffer(v) end
+function Widget:Destroy() end
 
----@return integer
-function ByteBuffer:ReadByte() end
+function Widget:OnCloseViewEnd() end
 
----@return integer
-function ByteBuffer:ReadShort() end
+---@class UILayer : Behaviour
+---@field relativeOrder integer
+---@field autoSet boolean
+---@field followUILayer boolean
+---@field currentOrder integer read-only
+UILayer = {}
 
----@return integer
-function ByteBuffer:ReadInt() end
+---@param baseOrder integer
+function UILayer:SetOrder(baseOrder) end
 
----@return integer
-function ByteBuffer:ReadLong() end
+function UILayer:SetOrderDefault() end
 
----@return number
-function ByteBuffer:ReadFloat() end
+---@class EffectSortOrder : Behaviour
+---@field relativeOrder integer
+---@field layer integer
+---@field autoSet boolean
+---@field followUILayer boolean
+---@field scale Vector3
+---@field currentOrder integer read-only
+EffectSortOrder = {}
 
----@return number
-function ByteBuffer:ReadDouble() end
+---@param order integer
+function EffectSortOrder:SetOrder(order) end
 
----@return string|ByteArray
-function ByteBuffer:ReadString() end
+function EffectSortOrder:SetOrderDefault() end
 
----The counted bytes as a string; fewer when the data ends first.
----@return string|ByteArray
-function ByteBuffer:ReadBytes() end
+---Layer types of panel registrations (UIManager.RegisterPanel).
+---@enum UILayerType
+UILayerType = {
+    NormalLayer = 0,
+    OverLayer = 1,
+    FloatLayer = 2,
+    TopLayer = 3,
+    FixedLayer = 4,
+}
 
----The counted bytes as a ByteArray.
----@return ByteArray
-function ByteBuffer:ReadBuffer() end
-
----A copy of everything written.
----@return string|ByteArray
-function ByteBuffer:ToBytes() end
-
-function ByteBuffer:Flush() end
-
----Forgets the stream; the buffer cannot be used afterwards.
-function ByteBuffer:Close() end
-
----16-bit byte-order helpers of the socket framing.
----@class Converter
-Converter = {}
-
----The value with its bytes swapped on a little-endian machine.
----@param value integer
----@return integer
-function Converter.GetBigEndian(value) end
-
----@param value integer
----@return integer
-function Converter.swapByteOrder(value) end
+---Sorting levels of the layer types.
+---@enum UILayerLevel
+UILayerLevel = {
+    Level0 = 0,
+    Level1 = 1,
+    Level2 = 2,
+}
 
 ---@class TweenBase : Behaviour
 ---@field playOnEnable boolean

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gles/RenderPipeline.h"
 #include "engine/ui/Canvas.h"

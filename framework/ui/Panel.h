@@ -3,6 +3,7 @@
 // canvas to the screen, shows and hides itself through a canvas group (a closed panel stays active
 // at alpha 0; only the UI manager deactivates panel objects), and plays its "Container" animation
 // once the script opened it.
+#include "engine/core/Math.h"
 #include "engine/task/Task.h"
 #include "framework/ui/View.h"
 

@@ -1,6 +1,7 @@
 #include "framework/ui/UILayer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "framework/ui/Panel.h"
 

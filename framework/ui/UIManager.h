@@ -11,6 +11,7 @@
 #include "engine/task/Task.h"
 #include "framework/core/Manager.h"
 #include "framework/ui/UIPanelData.h"
+#include "engine/render/Camera.h"
 
 namespace bv {
 class Camera;

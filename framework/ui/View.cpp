@@ -1,6 +1,7 @@
 #include "framework/ui/View.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "framework/core/App.h"
 #include "framework/core/AppConst.h"
 #include "framework/ui/EffectSortOrder.h"

@@ -7,6 +7,7 @@
 #include "framework/core/boot/NUpdate.h"
 #include "framework/effects/graphics/GraphicsComponentTypes.h"
 #include "framework/tween/TweenComponentTypes.h"
+#include "framework/ui/PanelComponentTypes.h"
 #include "framework/ui/UiComponentTypes.h"
 
 namespace bv::fw {
@@ -76,6 +77,7 @@ void RegisterGameComponentTypes(ComponentRegistry& registry) {
     RegisterBootComponents(registry);
     RegisterGraphicsComponents(registry);
     RegisterTweenComponents(registry);
+    RegisterPanelComponents(registry);
 }
 
 }  // namespace bv::fw

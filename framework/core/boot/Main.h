@@ -63,7 +63,7 @@ public:
     std::string m_TestInviteCode;
     bool m_LuaDebugEnable = false;
     Handle<GameObject> m_UpdatePanel;
-    // Where the panel is in the loaded scenes ("UI/SceneCanvas/UpdatePanel"), inactive included;
+    // Where the panel is in the loaded scenes ("UI/BootCanvas/UpdatePanel"), inactive included;
     // used when m_UpdatePanel is not set directly.
     std::string m_UpdatePanelPath;
     Handle<NUpdate> updateProgress;

@@ -7,6 +7,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/PackageWriter.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiComponentTypes.h"
@@ -113,7 +114,8 @@ TEST_F(UIManagerTest, ASecondNormalPanelHidesTheFirstAfterTheOpensFinish) {
     ui().OpenPanel("B");
     Settle();
     EXPECT_EQ(Layer(UILayerType::NormalLayer), "A:500:hidden B:1000");
-    EXPECT_EQ(Calls(), "A.InitView A._OpenView A.OpenView B.InitView B._OpenView B.OpenView A._CloseView A.CloseView");
+    // B's open waits for the end of its frame; A is hidden when the queue has run dry.
+    EXPECT_EQ(Calls(), "A.InitView B.InitView A._OpenView A.OpenView A._CloseView A.CloseView B._OpenView B.OpenView");
     EXPECT_EQ(GameObject::Find("UI/B")->GetComponent<Canvas>()->sortingOrder(), 1000);
     EXPECT_FLOAT_EQ(Alpha("B"), 1.0f);
     EXPECT_FLOAT_EQ(Alpha("A"), 0.0f) << "a closed panel stays active at alpha 0";
@@ -206,7 +208,7 @@ TEST_F(UIManagerTest, ACloseDuringInstantiationReleasesTheObjectWhenItArrives) {
     Settle();
     EXPECT_EQ(Layer(UILayerType::NormalLayer), "");
     EXPECT_EQ(Calls(), "") << "never inited, never opened";
-    EXPECT_TRUE(log().contains("App.ObjectPoolManager.Release=>A"));
+    EXPECT_FALSE(ui().UIRoot()->transform()->Find("A")) << "handed back to its pool";
     EXPECT_EQ(ui().pendingOpenRequests(), 0u);
 }
 
@@ -216,7 +218,7 @@ TEST_F(UIManagerTest, ATemplateWithoutAPanelNeverHoldsUpThePanelsBehindIt) {
     Settle(20);
     EXPECT_TRUE(log().contains("UIManager: panel Bare has no Panel component; it is never opened"));
     EXPECT_NE(Calls().find("Over._OpenView Over.OpenView"), std::string::npos);
-    EXPECT_TRUE(GameObject::Find("UI/Bare")) << "still parented and sorted";
+    EXPECT_TRUE(ui().UIRoot()->transform()->Find("Bare")) << "still parented and sorted";
 }
 
 TEST_F(UIManagerTest, CloseAndReopenInOneFrameNeverShowsAlphaZero) {
