@@ -1259,6 +1259,258 @@ function Util.GetLocalAccount() end
 function Util.SetLocalAccount(id) end
 function Util.ClearLocalAccount() end
 
+---@class AudioClip : Object
+---@field length number read-only
+---@field channels integer read-only
+---@field frequency integer read-only
+---@field samples integer read-only
+AudioClip = {}
+
+---Plays a clip on a scene object; one-shots play beside it.
+---@class AudioSource : Behaviour
+---@field clip AudioClip
+---@field isPlaying boolean read-only
+---@field time number
+---@field loop boolean
+---@field volume number
+---@field pitch number
+---@field mute boolean
+---@field priority integer
+---@field spatialBlend number
+---@field minDistance number
+---@field maxDistance number
+---@field playOnAwake boolean
+AudioSource = {}
+
+function AudioSource:Play() end
+
+function AudioSource:Stop() end
+
+function AudioSource:Pause() end
+
+function AudioSource:UnPause() end
+
+---@param clip AudioClip
+---@param volumeScale number?
+function AudioSource:PlayOneShot(clip, volumeScale) end
+
+---@class AudioListener : Behaviour
+AudioListener = {}
+
+---Music, one-shot effects, pack sounds and named sources (App.SoundManager).
+---@class SoundManager : Manager
+---@field AudioSwitchCode integer read-only
+---@field BackSoundKey string read-only
+SoundManager = {}
+
+---@param abName string
+---@param type string?
+---@overload fun(self: SoundManager, abName: string, delayTime: number, type: string?)
+---@overload fun(self: SoundManager, abName: string, point: Vector3, type: string?)
+function SoundManager:PlaySoundClip(abName, type) end
+
+---@param abName string
+---@param type string?
+---@param isLoop boolean?
+function SoundManager:PlayBackSound(abName, type, isLoop) end
+
+function SoundManager:StopBackSound() end
+
+---code: binary digits, "11" music and effects, "10" music only, "01" effects only, "00" none.
+---@param code string
+function SoundManager:SetSoundSwitch(code) end
+
+---@param currentMusic string
+function SoundManager:SwitchMusic(currentMusic) end
+
+function SoundManager:SwitchSoundClip() end
+
+---audioAttrs: a list of {AudioName, AudioType = "mp3", DelayTime = 0, MaxNum = 999}.
+---@param audioAttrs any
+function SoundManager:RegisterAudioAttrList(audioAttrs) end
+
+---packAudio: {audioSourceObj = GameObject, audioAttrs = {...}}.
+---@param packAudio any
+function SoundManager:RegisterPackAudio(packAudio) end
+
+---@param name string
+---@param audio AudioSource
+---@overload fun(self: SoundManager, name: string, abName: string, type: string, gameObject: GameObject, isPlay: boolean?): AudioSource
+function SoundManager:RegisteAudioSource(name, audio) end
+
+---@param name string
+---@return AudioSource
+function SoundManager:FindAudioByName(name) end
+
+---@param name string
+function SoundManager:PlayAudioByName(name) end
+
+---@param name string
+function SoundManager:StopAudioByName(name) end
+
+---@param name string
+function SoundManager:ResumeAudioByName(name) end
+
+---@param name string
+function SoundManager:RemoveAudioByName(name) end
+
+function SoundManager:StopAllAudio() end
+
+function SoundManager:PauseAllAudio() end
+
+function SoundManager:ResumeAllAudio() end
+
+function SoundManager:RemoveAllAudio() end
+
+---@param abName string
+---@param type string
+---@return AudioClip
+function SoundManager:GetAudioClip(abName, type) end
+
+---func(clip, key) is called once the clip arrived (clip nil when it is missing).
+---@param abName string
+---@param type string
+---@param self any?
+---@param func any?
+---@overload fun(self: SoundManager, key: string, func: any)
+function SoundManager:LoadAudioSource(abName, type, self, func) end
+
+function SoundManager:ReleaseAudio() end
+
+---The game-server connections by netId and JSON posts; events reach the Network script table each frame.
+---@class NetworkManager : Manager
+NetworkManager = {}
+
+---Connects netId's client; Network.OnConnect or Network.OnConnectError follows.
+---@param netId integer
+---@param host string
+---@param port integer
+function NetworkManager:Connect(netId, host, port) end
+
+---Closes netId's connection; later sends do nothing and report nothing.
+---@param netId integer
+function NetworkManager:Close(netId) end
+
+---One compressed frame; false when nothing was sent (not connected, or too large).
+---@param netId integer
+---@param rpc integer
+---@param data string|ByteArray?
+---@return boolean
+function NetworkManager:SendData(netId, rpc, data) end
+
+---POSTs json; func(self, body) or func(body) with the response text (empty on a transport failure).
+---@param url string
+---@param json string
+---@param self any?
+---@param func any?
+function NetworkManager:HttpPostCall(url, json, self, func) end
+
+---Queues an event as if a connection had produced it; it is dispatched next frame.
+---@param netId integer
+---@param eventId integer
+---@param rpc integer
+---@param data string|ByteArray?
+function NetworkManager.AddEvent(netId, eventId, rpc, data) end
+
+---Network[func](...) through Util.CallMethod.
+---@param func string
+---@param ... any...
+function NetworkManager:CallMethod(func, ...) end
+
+---Calls Network.Start() with no arguments.
+function NetworkManager:OnInit() end
+
+---Calls Network.Unload().
+function NetworkManager:Unload() end
+
+---Message bodies: a writer (New()) or a reader over bytes (New(bytes)). Integers little-endian, floats and doubles big-endian.
+---@class ByteBuffer
+ByteBuffer = {}
+
+---A reader over data (string or ByteArray), or a writer without it.
+---@param data string|ByteArray?
+---@return ByteBuffer
+function ByteBuffer.New(data) end
+
+---@param v integer
+function ByteBuffer:WriteByte(v) end
+
+---@param v integer
+function ByteBuffer:WriteShort(v) end
+
+---@param v integer
+function ByteBuffer:WriteInt(v) end
+
+---@param v integer
+function ByteBuffer:WriteLong(v) end
+
+---@param v number
+function ByteBuffer:WriteFloat(v) end
+
+---@param v number
+function ByteBuffer:WriteDouble(v) end
+
+---A 16-bit byte count, then the bytes; at most 65535 bytes.
+---@param v string
+function ByteBuffer:WriteString(v) end
+
+---@param v string|ByteArray
+function ByteBuffer:WriteBytes(v) end
+
+---@param v string|ByteArray
+function ByteBuffer:WriteBuffer(v) end
+
+---@return integer
+function ByteBuffer:ReadByte() end
+
+---@return integer
+function ByteBuffer:ReadShort() end
+
+---@return integer
+function ByteBuffer:ReadInt() end
+
+---@return integer
+function ByteBuffer:ReadLong() end
+
+---@return number
+function ByteBuffer:ReadFloat() end
+
+---@return number
+function ByteBuffer:ReadDouble() end
+
+---@return string|ByteArray
+function ByteBuffer:ReadString() end
+
+---The counted bytes as a string; fewer when the data ends first.
+---@return string|ByteArray
+function ByteBuffer:ReadBytes() end
+
+---The counted bytes as a ByteArray.
+---@return ByteArray
+function ByteBuffer:ReadBuffer() end
+
+---A copy of everything written.
+---@return string|ByteArray
+function ByteBuffer:ToBytes() end
+
+function ByteBuffer:Flush() end
+
+---Forgets the stream; the buffer cannot be used afterwards.
+function ByteBuffer:Close() end
+
+---16-bit byte-order helpers of the socket framing.
+---@class Converter
+Converter = {}
+
+---The value with its bytes swapped on a little-endian machine.
+---@param value integer
+---@return integer
+function Converter.GetBigEndian(value) end
+
+---@param value integer
+---@return integer
+function Converter.swapByteOrder(value) end
+
 ---Scene changes with progress, the SceneLoader.<name> hook, and the screen picture that covers a change.
 ---@class NSceneManager : Manager
 ---@field ScreenRect Rect read-only
