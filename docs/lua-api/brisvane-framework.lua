@@ -1511,184 +1511,6 @@ function Converter.GetBigEndian(value) end
 ---@return integer
 function Converter.swapByteOrder(value) end
 
----Scene changes with progress, the SceneLoader.<name> hook, and the screen picture that covers a change.
----@class NSceneManager : Manager
----@field ScreenRect Rect read-only
----@field ScreenTexture Texture2D read-only
----@field loadingScene string read-only
-NSceneManager = {}
-
----@return string
-function NSceneManager:ActiveScene() end
-
----callback(self, name, progress) on each change of progress; -1 when the scene cannot be loaded.
----@param sceneName string
----@param self any?
----@param callback any?
----@overload fun(self: NSceneManager, sceneName: string, resourceName: string, self: any?, callback: any?)
-function NSceneManager:LoadSceneAsyncLua(sceneName, self, callback) end
-
----@param self any?
----@param callback any?
-function NSceneManager:BuildScreenTexture(self, callback) end
-
-function NSceneManager:ShowSceneTexture() end
-
-function NSceneManager:ShowBlurSceneTexture() end
-
-function NSceneManager:HideSceneTexture() end
-
----Full-screen panels: registration, open/close, back stack, floating panels, sorting orders.
----@class UIManager : Manager
----@field UICamera any read-only
----@field UIRoot GameObject read-only
----@field UIPanelSpacing integer static
----@field UIFloatSpacing integer static
----@field UILayerLevelBaseSpacing integer[] static
----@field DefaultScreenWidth integer static
----@field DefaultScreenHeight integer static
----@field ScreenFixedK number static
-UIManager = {}
-
----@param module string
----@param name string
----@param layerType UILayerType
----@param canRepeat boolean?
-function UIManager:RegisterPanel(module, name, layerType, canRepeat) end
-
----@param name string
----@param intent any?
-function UIManager:OpenPanel(name, intent) end
-
----@param name string
----@param intent any?
-function UIManager:OverPanel(name, intent) end
-
----@param name string
----@param intent any?
-function UIManager:FloatPanel(name, intent) end
-
----@param name string
----@param intent any?
-function UIManager:TopPanel(name, intent) end
-
----@param name string
----@param intent any?
-function UIManager:FixedPanel(name, intent) end
-
----@param panelName string
----@param removeAll boolean?
-function UIManager:ClosePanel(panelName, removeAll) end
-
-function UIManager:BackPanel() end
-
----@param name string
-function UIManager:BackPanelTo(name) end
-
----@param panelName string
----@param intent any?
-function UIManager:TopFloatLayer(panelName, intent) end
-
----@param panelName string
-function UIManager:BackFloatLayer(panelName) end
-
----@param name string
----@return boolean
-function UIManager:IsPanelOpen(name) end
-
----@param type UILayerType
----@return string
-function UIManager:TopPanelName(type) end
-
----@param panel string
----@return string
-function UIManager:GetPanelResourceName(panel) end
-
-function UIManager:SortPanelLayer() end
-
-function UIManager:ReleaseAllPanel() end
-
-function UIManager:BindUIControl() end
-
----A script-driven piece of UI; its script object lives at Game/<moduleName>/<viewName>.
----@class View : Behaviour
----@field parentView View
----@field moduleName string
----@field viewName string
----@field handle integer read-only
----@field isInited boolean read-only
----@field isProcessing boolean read-only
-View = {}
-
-function View:UpdateSortLayer() end
-
----@class Panel : View
----@field isVisible boolean read-only
-Panel = {}
-
-function Panel:ReopenView() end
-
-function Panel:OnCloseViewEnd() end
-
-function Panel:OnDestroyViewEnd() end
-
----@class Widget : View
-Widget = {}
-
-function Widget:Init() end
-
-function Widget:Open() end
-
-function Widget:Close() end
-
-function Widget:Destroy() end
-
-function Widget:OnCloseViewEnd() end
-
----@class UILayer : Behaviour
----@field relativeOrder integer
----@field autoSet boolean
----@field followUILayer boolean
----@field currentOrder integer read-only
-UILayer = {}
-
----@param baseOrder integer
-function UILayer:SetOrder(baseOrder) end
-
-function UILayer:SetOrderDefault() end
-
----@class EffectSortOrder : Behaviour
----@field relativeOrder integer
----@field layer integer
----@field autoSet boolean
----@field followUILayer boolean
----@field scale Vector3
----@field currentOrder integer read-only
-EffectSortOrder = {}
-
----@param order integer
-function EffectSortOrder:SetOrder(order) end
-
-function EffectSortOrder:SetOrderDefault() end
-
----Layer types of panel registrations (UIManager.RegisterPanel).
----@enum UILayerType
-UILayerType = {
-    NormalLayer = 0,
-    OverLayer = 1,
-    FloatLayer = 2,
-    TopLayer = 3,
-    FixedLayer = 4,
-}
-
----Sorting levels of the layer types.
----@enum UILayerLevel
-UILayerLevel = {
-    Level0 = 0,
-    Level1 = 1,
-    Level2 = 2,
-}
-
 ---@class TweenBase : Behaviour
 ---@field playOnEnable boolean
 ---@field easeType integer
@@ -1979,163 +1801,6 @@ function TweenPlayer:RemoveClipOnComplete(name) end
 
 function TweenPlayer:ClearAll() end
 
----@class Animation : Behaviour
----@field isPlaying boolean read-only
-Animation = {}
-
----@param name string
----@return boolean
-function Animation:Play(name) end
-
----@param name string
----@param fadeLength number?
----@return boolean
-function Animation:CrossFade(name, fadeLength) end
-
----@overload fun(self: Animation, name: string)
-function Animation:Stop() end
-
----@param name string
----@return boolean
-function Animation:IsPlaying(name) end
-
----@param name string
----@return number
-function Animation:GetNormalizedTime(name) end
-
----@param name string
----@param speed number
-function Animation:SetSpeed(name, speed) end
-
----@return integer
-function Animation:GetClipCount() end
-
-function Animation:Sample() end
-
----@class CharacterPlayer : Behaviour
----@field m_Animation Animation
----@field autoHitted boolean
-CharacterPlayer = {}
-
----@param object GameObject
----@return CharacterPlayer
-function CharacterPlayer.GetPlayer(object) end
-
----@param name string
----@param wrapMode integer
-function CharacterPlayer:Play(name, wrapMode) end
-
----@param name string
-function CharacterPlayer:PlayOnce(name) end
-
----@param name string
-function CharacterPlayer:PlayLoop(name) end
-
-function CharacterPlayer:Stop() end
-
----@param table any?
----@param func any?
-function CharacterPlayer:SetOnComplete(table, func) end
-
-function CharacterPlayer:RemoveOnComplete() end
-
----@class AnimationPlayer : Behaviour
-AnimationPlayer = {}
-
----@param object GameObject
----@return CharacterPlayer
-function AnimationPlayer.GetPlayer(object) end
-
----@param name string
----@param wrapMode integer
-function AnimationPlayer:Play(name, wrapMode) end
-
----@param name string
-function AnimationPlayer:PlayOnce(name) end
-
----@param name string
-function AnimationPlayer:PlayLoop(name) end
-
----@param name string
-function AnimationPlayer:PlayOnceAndStop(name) end
-
----@param name string
----@return number
-function AnimationPlayer:GetAniLength(name) end
-
----@param name string
----@return boolean
-function AnimationPlayer:HasAni(name) end
-
----@param speed number
-function AnimationPlayer:SetSpeed(speed) end
-
-function AnimationPlayer:Stop() end
-
-function AnimationPlayer:Pause() end
-
-function AnimationPlayer:Continue() end
-
----@param table any?
----@param func any?
-function AnimationPlayer:SetOnComplete(table, func) end
-
-function AnimationPlayer:RemoveOnComplete() end
-
----@class ImageSpriteAnimation : Behaviour
----@field Duration number
----@field AutoPlay boolean
----@field Loop boolean
----@field LoopBeginIndex integer
----@field Delay number
----@field FrameCount integer read-only
----@field IsPlaying boolean read-only
----@field sprite Sprite
-ImageSpriteAnimation = {}
-
----@param sprite Sprite
-function ImageSpriteAnimation:AddSpriteFrame(sprite) end
-
-function ImageSpriteAnimation:ClearSpriteFrames() end
-
-function ImageSpriteAnimation:Play() end
-
-function ImageSpriteAnimation:Pause() end
-
-function ImageSpriteAnimation:Stop() end
-
-function ImageSpriteAnimation:Restart() end
-
----@class UISpriteFrameAnimation : Behaviour
----@field FPS number
----@field IsPlaying boolean
----@field Foward boolean
----@field AutoPlay boolean
----@field Loop boolean
----@field AdaptiveSize boolean
----@field FrameCount integer read-only
-UISpriteFrameAnimation = {}
-
-function UISpriteFrameAnimation:Play() end
-
-function UISpriteFrameAnimation:PlayReverse() end
-
-function UISpriteFrameAnimation:Pause() end
-
-function UISpriteFrameAnimation:Resume() end
-
-function UISpriteFrameAnimation:Stop() end
-
-function UISpriteFrameAnimation:Rewind() end
-
----@param index integer
-function UISpriteFrameAnimation:SetSprite(index) end
-
----@param sprite Sprite
-function UISpriteFrameAnimation:AddSprite(sprite) end
-
-function UISpriteFrameAnimation:ClearSpriteFrames() end
-
 ---@enum TweenType
 TweenType = {
     None = 0,
@@ -2202,13 +1867,181 @@ LoopType = {
     Incremental = 2,
 }
 
----@enum WrapMode
-WrapMode = {
-    Default = 0,
-    Once = 1,
-    Clamp = 1,
-    Loop = 2,
-    PingPong = 4,
-    ClampForever = 8,
+---Scene changes with progress, the SceneLoader.<name> hook, and the screen picture that covers a change.
+---@class NSceneManager : Manager
+---@field ScreenRect Rect read-only
+---@field ScreenTexture Texture2D read-only
+---@field loadingScene string read-only
+NSceneManager = {}
+
+---@return string
+function NSceneManager:ActiveScene() end
+
+---callback(self, name, progress) on each change of progress; -1 when the scene cannot be loaded.
+---@param sceneName string
+---@param self any?
+---@param callback any?
+---@overload fun(self: NSceneManager, sceneName: string, resourceName: string, self: any?, callback: any?)
+function NSceneManager:LoadSceneAsyncLua(sceneName, self, callback) end
+
+---@param self any?
+---@param callback any?
+function NSceneManager:BuildScreenTexture(self, callback) end
+
+function NSceneManager:ShowSceneTexture() end
+
+function NSceneManager:ShowBlurSceneTexture() end
+
+function NSceneManager:HideSceneTexture() end
+
+---Full-screen panels: registration, open/close, back stack, floating panels, sorting orders.
+---@class UIManager : Manager
+---@field UICamera Camera read-only
+---@field UIRoot GameObject read-only
+---@field UIPanelSpacing integer static
+---@field UIFloatSpacing integer static
+---@field UILayerLevelBaseSpacing integer[] static
+---@field DefaultScreenWidth integer static
+---@field DefaultScreenHeight integer static
+---@field ScreenFixedK number static
+UIManager = {}
+
+---@param module string
+---@param name string
+---@param layerType UILayerType
+---@param canRepeat boolean?
+function UIManager:RegisterPanel(module, name, layerType, canRepeat) end
+
+---@param name string
+---@param intent any?
+function UIManager:OpenPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:OverPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:FloatPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:TopPanel(name, intent) end
+
+---@param name string
+---@param intent any?
+function UIManager:FixedPanel(name, intent) end
+
+---@param panelName string
+---@param removeAll boolean?
+function UIManager:ClosePanel(panelName, removeAll) end
+
+function UIManager:BackPanel() end
+
+---@param name string
+function UIManager:BackPanelTo(name) end
+
+---@param panelName string
+---@param intent any?
+function UIManager:TopFloatLayer(panelName, intent) end
+
+---@param panelName string
+function UIManager:BackFloatLayer(panelName) end
+
+---@param name string
+---@return boolean
+function UIManager:IsPanelOpen(name) end
+
+---@param type UILayerType
+---@return string
+function UIManager:TopPanelName(type) end
+
+---@param panel string
+---@return string
+function UIManager:GetPanelResourceName(panel) end
+
+function UIManager:SortPanelLayer() end
+
+function UIManager:ReleaseAllPanel() end
+
+function UIManager:BindUIControl() end
+
+---A script-driven piece of UI; its script object lives at Game/<moduleName>/<viewName>.
+---@class View : Behaviour
+---@field parentView View
+---@field moduleName string
+---@field viewName string
+---@field handle integer read-only
+---@field isInited boolean read-only
+---@field isProcessing boolean read-only
+View = {}
+
+function View:UpdateSortLayer() end
+
+---@class Panel : View
+---@field isVisible boolean read-only
+Panel = {}
+
+function Panel:ReopenView() end
+
+function Panel:OnCloseViewEnd() end
+
+function Panel:OnDestroyViewEnd() end
+
+---@class Widget : View
+Widget = {}
+
+function Widget:Init() end
+
+function Widget:Open() end
+
+function Widget:Close() end
+
+function Widget:Destroy() end
+
+function Widget:OnCloseViewEnd() end
+
+---@class UILayer : Behaviour
+---@field relativeOrder integer
+---@field autoSet boolean
+---@field followUILayer boolean
+---@field currentOrder integer read-only
+UILayer = {}
+
+---@param baseOrder integer
+function UILayer:SetOrder(baseOrder) end
+
+function UILayer:SetOrderDefault() end
+
+---@class EffectSortOrder : Behaviour
+---@field relativeOrder integer
+---@field layer integer
+---@field autoSet boolean
+---@field followUILayer boolean
+---@field scale Vector3
+---@field currentOrder integer read-only
+EffectSortOrder = {}
+
+---@param order integer
+function EffectSortOrder:SetOrder(order) end
+
+function EffectSortOrder:SetOrderDefault() end
+
+---Layer types of panel registrations (UIManager.RegisterPanel).
+---@enum UILayerType
+UILayerType = {
+    NormalLayer = 0,
+    OverLayer = 1,
+    FloatLayer = 2,
+    TopLayer = 3,
+    FixedLayer = 4,
+}
+
+---Sorting levels of the layer types.
+---@enum UILayerLevel
+UILayerLevel = {
+    Level0 = 0,
+    Level1 = 1,
+    Level2 = 2,
 }
 
