@@ -217,7 +217,14 @@ void LocalServices::applyConfig(const nlohmann::json& config) {
     if (!Text(attribution, "appOpen").empty()) m_AppsFlyer->deliverAppOpenAttribution(Text(attribution, "appOpen"));
 }
 
+// NOTE: the backends' threads are drained before the slot is taken: a job still running may look
+// the services up (the Facebook SDK's init completion does), which needs the slot's lock.
+static void DrainCurrent() {
+    if (LocalServices* current = LocalServices::Current()) current->drain();
+}
+
 LocalServices& LocalServices::Configure(const std::string& dataRoot, const nlohmann::json& config) {
+    DrainCurrent();
     std::lock_guard lock(SlotMutex());
     Slot().reset();
     Slot().reset(new LocalServices(dataRoot + "/" + DIR_NAME, config));
@@ -236,6 +243,7 @@ LocalServices* LocalServices::Current() {
 }
 
 void LocalServices::Reset() {
+    DrainCurrent();
     std::lock_guard lock(SlotMutex());
     Slot().reset();
     MainThreadDispatcher::Clear();
