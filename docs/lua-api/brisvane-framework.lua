@@ -1801,6 +1801,163 @@ function TweenPlayer:RemoveClipOnComplete(name) end
 
 function TweenPlayer:ClearAll() end
 
+---@class Animation : Behaviour
+---@field isPlaying boolean read-only
+Animation = {}
+
+---@param name string
+---@return boolean
+function Animation:Play(name) end
+
+---@param name string
+---@param fadeLength number?
+---@return boolean
+function Animation:CrossFade(name, fadeLength) end
+
+---@overload fun(self: Animation, name: string)
+function Animation:Stop() end
+
+---@param name string
+---@return boolean
+function Animation:IsPlaying(name) end
+
+---@param name string
+---@return number
+function Animation:GetNormalizedTime(name) end
+
+---@param name string
+---@param speed number
+function Animation:SetSpeed(name, speed) end
+
+---@return integer
+function Animation:GetClipCount() end
+
+function Animation:Sample() end
+
+---@class CharacterPlayer : Behaviour
+---@field m_Animation Animation
+---@field autoHitted boolean
+CharacterPlayer = {}
+
+---@param object GameObject
+---@return CharacterPlayer
+function CharacterPlayer.GetPlayer(object) end
+
+---@param name string
+---@param wrapMode integer
+function CharacterPlayer:Play(name, wrapMode) end
+
+---@param name string
+function CharacterPlayer:PlayOnce(name) end
+
+---@param name string
+function CharacterPlayer:PlayLoop(name) end
+
+function CharacterPlayer:Stop() end
+
+---@param table any?
+---@param func any?
+function CharacterPlayer:SetOnComplete(table, func) end
+
+function CharacterPlayer:RemoveOnComplete() end
+
+---@class AnimationPlayer : Behaviour
+AnimationPlayer = {}
+
+---@param object GameObject
+---@return CharacterPlayer
+function AnimationPlayer.GetPlayer(object) end
+
+---@param name string
+---@param wrapMode integer
+function AnimationPlayer:Play(name, wrapMode) end
+
+---@param name string
+function AnimationPlayer:PlayOnce(name) end
+
+---@param name string
+function AnimationPlayer:PlayLoop(name) end
+
+---@param name string
+function AnimationPlayer:PlayOnceAndStop(name) end
+
+---@param name string
+---@return number
+function AnimationPlayer:GetAniLength(name) end
+
+---@param name string
+---@return boolean
+function AnimationPlayer:HasAni(name) end
+
+---@param speed number
+function AnimationPlayer:SetSpeed(speed) end
+
+function AnimationPlayer:Stop() end
+
+function AnimationPlayer:Pause() end
+
+function AnimationPlayer:Continue() end
+
+---@param table any?
+---@param func any?
+function AnimationPlayer:SetOnComplete(table, func) end
+
+function AnimationPlayer:RemoveOnComplete() end
+
+---@class ImageSpriteAnimation : Behaviour
+---@field Duration number
+---@field AutoPlay boolean
+---@field Loop boolean
+---@field LoopBeginIndex integer
+---@field Delay number
+---@field FrameCount integer read-only
+---@field IsPlaying boolean read-only
+---@field sprite Sprite
+ImageSpriteAnimation = {}
+
+---@param sprite Sprite
+function ImageSpriteAnimation:AddSpriteFrame(sprite) end
+
+function ImageSpriteAnimation:ClearSpriteFrames() end
+
+function ImageSpriteAnimation:Play() end
+
+function ImageSpriteAnimation:Pause() end
+
+function ImageSpriteAnimation:Stop() end
+
+function ImageSpriteAnimation:Restart() end
+
+---@class UISpriteFrameAnimation : Behaviour
+---@field FPS number
+---@field IsPlaying boolean
+---@field Foward boolean
+---@field AutoPlay boolean
+---@field Loop boolean
+---@field AdaptiveSize boolean
+---@field FrameCount integer read-only
+UISpriteFrameAnimation = {}
+
+function UISpriteFrameAnimation:Play() end
+
+function UISpriteFrameAnimation:PlayReverse() end
+
+function UISpriteFrameAnimation:Pause() end
+
+function UISpriteFrameAnimation:Resume() end
+
+function UISpriteFrameAnimation:Stop() end
+
+function UISpriteFrameAnimation:Rewind() end
+
+---@param index integer
+function UISpriteFrameAnimation:SetSprite(index) end
+
+---@param sprite Sprite
+function UISpriteFrameAnimation:AddSprite(sprite) end
+
+function UISpriteFrameAnimation:ClearSpriteFrames() end
+
 ---@enum TweenType
 TweenType = {
     None = 0,
@@ -1865,6 +2022,16 @@ LoopType = {
     Restart = 0,
     Yoyo = 1,
     Incremental = 2,
+}
+
+---@enum WrapMode
+WrapMode = {
+    Default = 0,
+    Once = 1,
+    Clamp = 1,
+    Loop = 2,
+    PingPong = 4,
+    ClampForever = 8,
 }
 
 ---Scene changes with progress, the SceneLoader.<name> hook, and the screen picture that covers a change.
