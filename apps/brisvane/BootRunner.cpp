@@ -33,6 +33,7 @@
 #include "framework/core/AppConst.h"
 #include "framework/core/BuildSettings.h"
 #include "framework/core/boot/BootComponentTypes.h"
+#include "framework/services/ServiceBackends.h"
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
 #include "framework/net/NetworkManager.h"
@@ -324,7 +325,10 @@ void BootRunner::OnState(int state) {
     const auto s = static_cast<fw::Main::BootState>(state);
     m_LastState = fw::ToString(s);
     m_Timeline.Step(fw::ToString(s));
-    if (s == fw::Main::BootState::ManagersRegistered) HookScripts();
+    if (s == fw::Main::BootState::ManagersRegistered) {
+        HookScripts();
+        if (!m_Options.deepLink.empty()) fw::ServiceBackends::DeliverDeepLink(m_Options.deepLink);
+    }
     if (s == fw::Main::BootState::ScriptsStarted) {
         // Main calls Network.Start(111) right after this state, in the same frame.
         m_ScriptsStarted = true;

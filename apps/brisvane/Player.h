@@ -41,6 +41,7 @@ struct PlayerOptions {
     std::vector<int> pauseAt;     // pause and resume before frame N; -1 = once the scripts started
     std::string audio;            // "device", "none" or a WAV file to mix into; empty = device with --realtime, else none
     double playSeconds = 0;       // after Network.Start, the game runs on this many wall-clock seconds
+    std::string deepLink;         // an app-open link delivered to the game as the attribution service would
     DisplayOptions display;       // drawing, --window and screenshots
 };
 

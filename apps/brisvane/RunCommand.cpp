@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUsage =
     "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]\n"
     "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...\n"
-    "      [--audio device|none|FILE.wav] [--play-seconds S]\n"
+    "      [--audio device|none|FILE.wav] [--play-seconds S] [--deep-link URL]\n"
     "      [--window] [--no-draw] [--screenshot FRAME:FILE.png]... [--screenshot-every N DIR]";
 
 constexpr const char* kHelp =
@@ -35,6 +35,7 @@ constexpr const char* kHelp =
     "  --pause-at N|start     pause and resume before frame N, or once the scripts run\n"
     "  --audio device|none|FILE.wav   the sound output (FILE.wav: mixed into a file)\n"
     "  --play-seconds S       keep the game running S wall-clock seconds after Network.Start\n"
+    "  --deep-link URL        the app was opened by this link (an app-open attribution, docs/services.md)\n"
     "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing\n"
     "\n"
     "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
@@ -122,6 +123,8 @@ int runPlayer(const std::vector<std::string>& args) {
                 return Usage("--audio needs device, none or a .wav file");
         } else if (a == "--play-seconds") {
             if (!value(v) || !ParseSeconds(v, options.playSeconds)) return Usage("--play-seconds needs a positive number");
+        } else if (a == "--deep-link") {
+            if (!value(options.deepLink) || options.deepLink.empty()) return Usage("--deep-link needs a URL");
         } else if (a == "--log") {
             if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
         } else if (int taken = PlayerDisplay::ParseOption(args, i, options.display, &v); taken != 0) {

@@ -6,6 +6,7 @@
 
 #include "engine/io/WebRequest.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "framework/services/ServiceBackends.h"
 #include "tests/framework/services/ServicesFixture.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -153,6 +154,19 @@ TEST_F(AnalyticsManagerTest, AttributionReachesTheSocialManagerBeforeAndAfterThe
     EXPECT_EQ(social().GetAppOpenAttribution("a"), "1");
     EXPECT_EQ(social().GetAppOpenAttribution("b"), "2");
     EXPECT_EQ(social().GetAppOpenAttribution("link"), "https://x.example/p?a=1&b=2");
+}
+
+TEST_F(AnalyticsManagerTest, ADeepLinkThatOpenedTheAppReachesTheGameOnceTheServiceStarted) {
+    Configure();
+    // The player hands the link over as soon as the managers exist (brisvane run --deep-link).
+    App::Instance().AddManager<AnalyticsManager>("AnalyticsManager");
+    App::Instance().AddManager<SocialManager>("SocialManager");
+    ServiceBackends::DeliverDeepLink("https://brisvane.example/open?q=INVITE7&src=mail");
+    EXPECT_FALSE(social().AppStartInviteCode()) << "held until the attribution service started";
+    Settle();
+    EXPECT_EQ(social().AppStartInviteCode(), "INVITE7");
+    EXPECT_EQ(social().GetAppOpenAttribution("src"), "mail");
+    EXPECT_EQ(social().GetAppOpenAttribution("link"), "https://brisvane.example/open?q=INVITE7&src=mail");
 }
 
 TEST_F(AnalyticsManagerTest, ACollectorThatIsDownDelaysBatchesWhichArriveAfterARestart) {
