@@ -17,12 +17,6 @@ namespace bv::fw {
 
 namespace {
 
-LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
-    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
-    return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
-}
-
 // manager:CallMethod(func, ...): Util.CallMethod("Network", func, ...).
 int callMethod(lua_State* L) {
     if (!LuaIsClass(L, 1, TagOf<NetworkManager>()))
@@ -53,7 +47,7 @@ void addNetworkManager(LuaBindingSet& set) {
         }>("SendData", {"netId", "rpc", "data"})
         .memberDoc("One compressed frame; false when nothing was sent (not connected, or too large).")
         .method<[](NetworkManager& m, const std::string& url, const std::string& json, std::optional<LuaRef> self,
-                   std::optional<LuaRef> func) { m.HttpPostCall(url, json, callbackOf(self, func)); }>(
+                   std::optional<LuaRef> func) { m.HttpPostCall(url, json, ScriptCallback(self, func)); }>(
             "HttpPostCall", {"url", "json", "self", "func"})
         .memberDoc("POSTs json; func(self, body) or func(body) with the response text (empty on a transport failure).")
         .function<[](int netId, int eventId, int rpc, std::optional<LuaBytes> data) {

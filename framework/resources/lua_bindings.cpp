@@ -26,13 +26,6 @@ namespace bv::fw {
 
 namespace {
 
-// A table and function taken as a callback; nil for either is allowed (the call is then skipped).
-LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
-    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
-    return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
-}
-
 // Completes when the task it runs has ended, for any reason (also when its owner went first), so
 // a script waiting on it with FrameTask.WaitFor never waits for good on a gone task.
 class TaskEndOperation : public AsyncOperation {
@@ -78,7 +71,7 @@ int getNeedLoadAbs(lua_State* L) {
 
 template <class T>
 void loadLua(ResourceManager& rm, const std::string& assetPath, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-    LuaCallback cb = callbackOf(self, func);
+    LuaCallback cb = ScriptCallback(self, func);
     rm.LoadResource<T>(assetPath, [cb](std::shared_ptr<T> asset) mutable {
         // Called only with both the table and the function, as the scripts were written for.
         if (cb.super.isValid() && cb.IsValid()) cb.Call(asset.get());
@@ -117,7 +110,7 @@ void addResourceManager(LuaBindingSet& set) {
     set.addClass<ResourceManager>("ResourceManager")
         .base<Manager>()
         .method<[](ResourceManager& rm, const std::string& manifest, std::optional<LuaRef> initOK) {
-            LuaCallback cb = callbackOf(std::nullopt, initOK);
+            LuaCallback cb = ScriptCallback(std::nullopt, initOK);
             rm.Init(manifest, [cb]() mutable {
                 cb.Call();
                 cb.Release();
@@ -141,7 +134,7 @@ void addResourceManager(LuaBindingSet& set) {
         .raw("GetNeedLoadAbs", &getNeedLoadAbs, true, {"string", "string[]?"}, "string[]", {"abNameMatch", "needLoadAbs"})
         .memberDoc("The names matching the pattern, appended to needLoadAbs (returned; a new table when nil).")
         .method<[](ResourceManager& rm, const std::string& match, std::optional<LuaRef> call) {
-            LuaCallback cb = callbackOf(std::nullopt, call);
+            LuaCallback cb = ScriptCallback(std::nullopt, call);
             rm.LoadAssetBundlePrev(match, [cb](int index, int count, const std::string& name) mutable {
                 // Three values: the callback's two-argument Call cannot carry them.
                 lua_State* L = cb.call.state();
@@ -187,14 +180,14 @@ void addObjectPoolManager(LuaBindingSet& set) {
                    float cleanDuration) { m.RegisteObject(name, path, min, max, cleanDuration); }>(
             "RegisteObject", {"name", "resourcePath", "min", "max", "cleanDuration"})
         .method<[](ObjectPoolManager& m, const std::string& name, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            LuaCallback cb = callbackOf(self, func);
+            LuaCallback cb = ScriptCallback(self, func);
             m.Instantiate(name, [cb](GameObject* instance) mutable {
                 if (cb.super.isValid() && cb.IsValid()) cb.Call(instance);
                 cb.Release();
             });
         }>("InstantiateLua", {"name", "self", "callback"})
         .method<[](ObjectPoolManager& m, const std::string& name, std::optional<LuaRef> func) {
-            LuaCallback cb = callbackOf(std::nullopt, func);
+            LuaCallback cb = ScriptCallback(std::nullopt, func);
             auto op = std::make_shared<TaskEndOperation>();
             StartTask(&m, runToEnd(m.OnInstantiate(name, [cb](GameObject* instance) mutable {
                 cb.Call(instance);

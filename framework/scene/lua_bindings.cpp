@@ -8,16 +8,6 @@
 
 namespace bv::fw {
 
-namespace {
-
-LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
-    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
-    return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
-}
-
-}  // namespace
-
 const LuaBindingSet& SceneLuaBindings() {
     static const LuaBindingSet set = [] {
         // Base classes take their names from the sets that declare them: those are built first.
@@ -29,14 +19,14 @@ const LuaBindingSet& SceneLuaBindings() {
             .doc("Scene changes with progress, the SceneLoader.<name> hook, and the screen picture that covers a change.")
             .method<&NSceneManager::ActiveScene>("ActiveScene")
             .method<[](NSceneManager& m, const std::string& scene, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-                m.LoadSceneAsyncLua(scene, callbackOf(self, func));
+                m.LoadSceneAsyncLua(scene, ScriptCallback(self, func));
             }>("LoadSceneAsyncLua", {"sceneName", "self", "callback"})
             .method<[](NSceneManager& m, const std::string& scene, const std::string& resource, std::optional<LuaRef> self,
-                       std::optional<LuaRef> func) { m.LoadSceneAsyncLua(scene, resource, callbackOf(self, func)); }>(
+                       std::optional<LuaRef> func) { m.LoadSceneAsyncLua(scene, resource, ScriptCallback(self, func)); }>(
                 "LoadSceneAsyncLua", {"sceneName", "resourceName", "self", "callback"})
             .memberDoc("callback(self, name, progress) on each change of progress; -1 when the scene cannot be loaded.")
             .method<[](NSceneManager& m, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-                m.BuildScreenTexture(callbackOf(self, func));
+                m.BuildScreenTexture(ScriptCallback(self, func));
             }>("BuildScreenTexture", {"self", "callback"})
             .method<&NSceneManager::ShowSceneTexture>("ShowSceneTexture")
             .method<&NSceneManager::ShowBlurSceneTexture>("ShowBlurSceneTexture")

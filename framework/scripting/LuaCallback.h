@@ -2,9 +2,11 @@
 // A script function with the script table it is called on: call(super, ...) when the table is
 // given, else call(...). Header-only so that any subsystem's bindings can keep one without
 // linking the Lua host. Errors are logged with their traceback; results are ignored.
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/lua/LuaError.h"
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/lua/LuaState.h"
@@ -72,5 +74,14 @@ private:
         lua_settop(L, top);
     }
 };
+
+// A script's (table, function) pair as a callback; nil for either is allowed (the call is then
+// skipped), any other type is a Lua error. C is LuaCallback or a type built the same way.
+template <class C = LuaCallback>
+C ScriptCallback(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
+    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
+    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
+    return C(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
+}
 
 }  // namespace bv::fw

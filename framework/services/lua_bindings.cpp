@@ -25,12 +25,6 @@ namespace bv::fw {
 
 namespace {
 
-LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
-    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
-    return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
-}
-
 std::shared_ptr<LuaCallback> mainThreadOwned(LuaCallback cb) {
     auto main = std::this_thread::get_id();
     return std::shared_ptr<LuaCallback>(new LuaCallback(std::move(cb)), [main](LuaCallback* p) {
@@ -49,7 +43,7 @@ void withArg(const AuthManager::Arg& a, F&& f) {
 }
 
 AuthManager::Callback authCallback(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    auto box = mainThreadOwned(callbackOf(self, func));
+    auto box = mainThreadOwned(ScriptCallback(self, func));
     return [box](const std::vector<AuthManager::Arg>& args) {
         LuaCallback& cb = *box;
         if (args.empty()) cb.Call();
@@ -240,7 +234,7 @@ void addAnalytics(LuaBindingSet& set) {
         .raw("AddTrackEventStringListParam", &addParam, true, {"string", "string[]"})
         .method<&AnalyticsManager::TrackEnd>("TrackEnd", {"eventName"})
         .method<[](AnalyticsManager& m, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            m.SetOnDeepLinkCallback(callbackOf(self, func));
+            m.SetOnDeepLinkCallback(ScriptCallback(self, func));
         }>("SetOnDeepLinkCallback", {"table", "func"})
         .method<&AnalyticsManager::onConversionDataSuccess>("onConversionDataSuccess", {"conversionData"})
         .method<&AnalyticsManager::onConversionDataFail>("onConversionDataFail", {"error"})
@@ -273,7 +267,7 @@ void addSocial(LuaBindingSet& set) {
         .doc("Shares texts through the share sheet and keeps app-open attribution values.")
         .method<[](SocialManager& m, const std::string& text, std::optional<std::string> title, std::optional<std::string> subject,
                    std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            m.ShareText(text, title.value_or(""), subject.value_or(""), callbackOf(self, func));
+            m.ShareText(text, title.value_or(""), subject.value_or(""), ScriptCallback(self, func));
         }>("ShareText", {"text", "title", "subject", "table", "func"})
         .method<&SocialManager::GetAppOpenAttribution>("GetAppOpenAttribution", {"key"})
         .method<&SocialManager::SetAppOpenAttribution>("SetAppOpenAttribution", {"key", "value"})

@@ -35,18 +35,19 @@ std::string General(double value) {
     return buf;
 }
 
-std::string Spec(const std::string& spec, double value) {
-    if (spec.empty()) return General(value);
-    char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-    if ((kind == 'F' || kind == 'N') && (spec.size() == 1 || std::isdigit(static_cast<unsigned char>(spec[1])))) {
-        int decimals = spec.size() > 1 ? std::atoi(spec.c_str() + 1) : 2;
+// "F2", "N0" or a custom "#,##0.00" pattern; anything else prints the value in general form.
+std::string WithPattern(const std::string& pattern, double value) {
+    if (pattern.empty()) return General(value);
+    char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
+    if ((kind == 'F' || kind == 'N') && (pattern.size() == 1 || std::isdigit(static_cast<unsigned char>(pattern[1])))) {
+        int decimals = pattern.size() > 1 ? std::atoi(pattern.c_str() + 1) : 2;
         return Fixed(value, std::min(decimals, 15), kind == 'N');
     }
-    bool custom = spec.find_first_not_of("0#.,") == std::string::npos;
+    bool custom = pattern.find_first_not_of("0#.,") == std::string::npos;
     if (!custom) return General(value);
-    size_t point = spec.find('.');
-    int decimals = point == std::string::npos ? 0 : static_cast<int>(spec.size() - point - 1);
-    return Fixed(value, std::min(decimals, 15), spec.find(',') != std::string::npos);
+    size_t point = pattern.find('.');
+    int decimals = point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+    return Fixed(value, std::min(decimals, 15), pattern.find(',') != std::string::npos);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ std::string UITweenTextNumber::Format(const std::string& format, double value) {
             std::string inner = format.substr(i + 1, close - i - 1);
             size_t colon = inner.find(':');
             if (inner.substr(0, colon) != "0") return General(value);
-            out += Spec(colon == std::string::npos ? "" : inner.substr(colon + 1), value);
+            out += WithPattern(colon == std::string::npos ? "" : inner.substr(colon + 1), value);
             i = close;
         } else {
             out += c;

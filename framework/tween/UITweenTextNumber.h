@@ -15,7 +15,7 @@ public:
     ChildReference<Text> m_Text;
     std::string format = "{0:0}";
 
-    // Placeholders {0} and {0:spec}: spec "0", "0.00", "#,0.0" (digits after the point, a comma
+    // Placeholders {0} and {0:pattern}: pattern "0", "0.00", "#,0.0" (digits after the point, a comma
     // for thousands), "F2"/"N2" (fixed, N with thousands); {{ and }} are braces. An unreadable
     // format is shown as the plain value.
     static std::string Format(const std::string& format, double value);

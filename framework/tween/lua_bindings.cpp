@@ -82,13 +82,6 @@ void AddAnimationBindings(LuaBindingSet& set);  // lua_bindings_animation.cpp
 
 namespace {
 
-// A table and function taken as a tween callback; nil for either is allowed.
-TweenLuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
-    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
-    return TweenLuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
-}
-
 void checkEase(int ease) {
     if (!IsValidEaseId(ease)) throw LuaScriptError("unknown ease id " + std::to_string(ease) + " (0 to 37)");
 }
@@ -106,7 +99,7 @@ void addTweenBase(LuaBindingSet& set) {
         .method<[](TweenBase& t) { t.TogglePause(); }>("TogglePause")
         .method<[](TweenBase& t) { t.PlayBackwards(); }>("PlayBackwards")
         .method<[](TweenBase& t, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            t.SetOnComplete(callbackOf(self, func));
+            t.SetOnComplete(ScriptCallback<TweenLuaCallback>(self, func));
         }>("SetOnComplete", {"table", "func"})
         .method<&TweenBase::RemoveOnComplete>("RemoveOnComplete")
         .method<[](TweenBase& t, int type) {
@@ -167,7 +160,7 @@ void addTransformTweens(LuaBindingSet& set) {
         .method<&TweenBulletParabolicPosition::Restart>("Restart")
         .method<&TweenBulletParabolicPosition::Pause>("Pause")
         .method<[](TweenBulletParabolicPosition& t, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            t.SetOnComplete(callbackOf(self, func));
+            t.SetOnComplete(ScriptCallback<TweenLuaCallback>(self, func));
         }>("SetOnComplete", {"table", "func"})
         .method<&TweenBulletParabolicPosition::RemoveOnComplete>("RemoveOnComplete")
         .field<&TweenBulletParabolicPosition::isGlobal>("isGlobal")
@@ -199,7 +192,7 @@ void addUiTweens(LuaBindingSet& set) {
         .field<&UITweenNumberChange::from>("from")
         .field<&UITweenNumberChange::to>("to")
         .method<[](UITweenNumberChange& t, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            t.SetOnStepComplete(callbackOf(self, func));
+            t.SetOnStepComplete(ScriptCallback<TweenLuaCallback>(self, func));
         }>("SetOnStepComplete", {"table", "func"})
         .memberDoc("Called with the new whole number each time the shown number changes.")
         .method<&UITweenNumberChange::RemoveOnStepComplete>("RemoveOnStepComplete");
@@ -286,7 +279,7 @@ void addPacks(LuaBindingSet& set) {
         .method<&Tween::SetFadeFrom>("SetFadeFrom", {"alpha"})
         .method<&Tween::SetColorFrom>("SetColorFrom", {"color"})
         .method<[](Tween& t, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            t.SetOnComplete(callbackOf(self, func));
+            t.SetOnComplete(ScriptCallback<TweenLuaCallback>(self, func));
         }>("SetOnComplete", {"table", "func"})
         .method<&Tween::RemoveOnComplete>("RemoveOnComplete")
         .method<&Tween::Play>("Play")
@@ -318,14 +311,14 @@ void addPlayer(LuaBindingSet& set) {
         .method<&TweenPlayer::Pause>("Pause")
         .method<&TweenPlayer::Resume>("Resume")
         .method<[](TweenPlayer& p, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            TweenLuaCallback cb = callbackOf(self, func);
+            TweenLuaCallback cb = ScriptCallback<TweenLuaCallback>(self, func);
             p.SetOnComplete(std::move(cb));
         }>("SetOnComplete", {"table", "func"})
         .memberDoc("The whole pack's completion; needs a pack.")
         .method<[](TweenPlayer& p, std::optional<LuaRef>, std::optional<LuaRef>) { p.RemoveOnComplete(); }>(
             "RemoveOnComplete", {"table", "func"})
         .method<[](TweenPlayer& p, std::optional<LuaRef> self, std::optional<LuaRef> func, const std::string& name) {
-            p.SetClipOnComplete(callbackOf(self, func), name);
+            p.SetClipOnComplete(ScriptCallback<TweenLuaCallback>(self, func), name);
         }>("SetClipOnComplete", {"table", "func", "name"})
         .method<&TweenPlayer::RemoveClipOnComplete>("RemoveClipOnComplete", {"name"})
         .method<&TweenPlayer::ClearAll>("ClearAll")

@@ -28,12 +28,6 @@ namespace bv::fw {
 
 namespace {
 
-LuaCallback callbackOf(const std::optional<LuaRef>& self, const std::optional<LuaRef>& func) {
-    if (self && !self->isTable()) throw LuaScriptError("the callback's self must be a table or nil");
-    if (func && !func->isFunction()) throw LuaScriptError("the callback must be a function or nil");
-    return LuaCallback(self.value_or(LuaRef{}), func.value_or(LuaRef{}));
-}
-
 int wrapOf(int mode) {
     if (!IsWrapMode(mode)) throw LuaScriptError("wrap mode must be 0, 1, 2, 4 or 8");
     return mode;
@@ -69,7 +63,7 @@ void AddAnimationBindings(LuaBindingSet& set) {
         .method<&CharacterPlayer::PlayLoop>("PlayLoop", {"name"})
         .method<&CharacterPlayer::Stop>("Stop")
         .method<[](CharacterPlayer& p, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            p.SetOnComplete(callbackOf(self, func));
+            p.SetOnComplete(ScriptCallback(self, func));
         }>("SetOnComplete", {"table", "func"})
         .method<&CharacterPlayer::RemoveOnComplete>("RemoveOnComplete")
         .property<[](const CharacterPlayer& p) { return p.m_Animation.get(); },
@@ -89,7 +83,7 @@ void AddAnimationBindings(LuaBindingSet& set) {
         .method<&AnimationPlayer::Pause>("Pause")
         .method<&AnimationPlayer::Continue>("Continue")
         .method<[](AnimationPlayer& p, std::optional<LuaRef> self, std::optional<LuaRef> func) {
-            p.SetOnComplete(callbackOf(self, func));
+            p.SetOnComplete(ScriptCallback(self, func));
         }>("SetOnComplete", {"table", "func"})
         .method<&AnimationPlayer::RemoveOnComplete>("RemoveOnComplete");
     set.addClass<ImageSpriteAnimation>("ImageSpriteAnimation")
