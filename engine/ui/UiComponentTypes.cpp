@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
@@ -293,6 +294,15 @@ void RegisterMasks(ComponentRegistry& r) {
         "RectMask2D", [](RectMask2D&, FieldReader&) {}, [](RectMask2D& d, const RectMask2D& s) { d.setPadding(s.padding()); });
 }
 
+void RegisterRaycaster(ComponentRegistry& r) {
+    r.Register<GraphicRaycaster>(
+        "GraphicRaycaster",
+        [](GraphicRaycaster& g, FieldReader& f) {
+            g.setIgnoreReversedGraphics(f.getBool("ignoreReversedGraphics", g.ignoreReversedGraphics()));
+        },
+        [](GraphicRaycaster& d, const GraphicRaycaster& s) { d.setIgnoreReversedGraphics(s.ignoreReversedGraphics()); });
+}
+
 void RegisterCamera(ComponentRegistry& r) {
     r.Register<Camera>(
         "Camera",
@@ -333,6 +343,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterSlider(registry);
     RegisterCamera(registry);
     RegisterMasks(registry);
+    RegisterRaycaster(registry);
 }
 
 }  // namespace bv

@@ -5,7 +5,8 @@ namespace bv {
 
 class ComponentRegistry;
 
-// Canvas, CanvasScaler, CanvasGroup, Image, RawImage, Text, Slider, Camera.
+// Canvas, CanvasScaler, CanvasGroup, Image, RawImage, Text, Slider, Camera, Mask, RectMask2D,
+// GraphicRaycaster.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace bv
