@@ -277,27 +277,22 @@ void LuaTaskRunner::tick(float deltaTime, float unscaledDeltaTime) {
         t.predicate.reset();
         resume(t, 0);
     }
-    // Drop finished and stopped tasks (not the ones still on the C stack).
-    for (auto it = m_Tasks.begin(); it != m_Tasks.end();) {
-        if ((*it)->stopped && !(*it)->running) {
-            m_ByThread.erase((*it)->thread);
-            it = m_Tasks.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Drop finished and stopped tasks (not the ones still on the C stack) in one pass: many
+    // tasks ending in one frame must not shift the list once per task.
+    dropStopped();
+}
+
+void LuaTaskRunner::dropStopped() {
+    std::erase_if(m_Tasks, [this](const std::unique_ptr<Task>& t) {
+        if (!t->stopped || t->running) return false;
+        m_ByThread.erase(t->thread);
+        return true;
+    });
 }
 
 void LuaTaskRunner::stopAll() {
     for (auto& t : m_Tasks) t->stopped = true;
-    for (auto it = m_Tasks.begin(); it != m_Tasks.end();) {
-        if (!(*it)->running) {
-            m_ByThread.erase((*it)->thread);
-            it = m_Tasks.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropStopped();
 }
 
 }  // namespace bv

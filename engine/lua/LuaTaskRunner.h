@@ -57,6 +57,7 @@ private:
     bool isDue(Task& t);
     // Resumes t with nargs values on its stack; returns false when it finished or failed.
     bool resume(Task& t, int nargs);
+    void dropStopped();
 
     LuaState& m_State;
     LuaVmLife* m_Life;

@@ -10,6 +10,7 @@ void Task::WaitAwaiter::await_suspend(Handle h) const noexcept {
         r->current = h;
         r->waitFrame = Time::frameCount();
         r->kind = h.promise().waitKind;
+        r->waitTask = h.promise().waitTask;
     }
 }
 
@@ -40,8 +41,9 @@ namespace {
 
 Task::WaitAwaiter Wait(Task::promise_type* p, WaitKind kind) {
     p->waitKind = kind;
-    p->waitPredicate = nullptr;
-    p->waitOperation.reset();
+    // Most waits hold neither; leaving empty ones untouched keeps a plain wait cheap.
+    if (p->waitPredicate) p->waitPredicate = nullptr;
+    if (p->waitOperation) p->waitOperation.reset();
     return Task::WaitAwaiter{p};
 }
 

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/task/TaskFramePool.h"
 
 namespace bv {
 
@@ -107,6 +108,9 @@ public:
         std::function<bool()> waitPredicate;
         AsyncOperationPtr waitOperation;
         uint64_t waitTask = 0;
+
+        static void* operator new(std::size_t bytes) { return TaskFramePool::Allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) { TaskFramePool::Free(frame, bytes); }
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

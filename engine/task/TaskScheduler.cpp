@@ -9,7 +9,7 @@
 namespace bv {
 
 TaskScheduler::~TaskScheduler() {
-    for (auto& r : m_Tasks)
+    for (TaskRecord* r : m_Tasks)
         if (r->root) r->root.destroy();
 }
 
@@ -29,27 +29,26 @@ TaskHandle TaskScheduler::start(Component* owner, Task task, std::function<void(
                    "' is inactive!");
         return {};
     }
-    auto rec = std::make_unique<TaskRecord>();
     uint32_t slot;
     if (!m_FreeSlots.empty()) {
         slot = m_FreeSlots.back();
         m_FreeSlots.pop_back();
     } else {
-        slot = static_cast<uint32_t>(m_Slots.size());
-        m_Slots.emplace_back();
+        slot = static_cast<uint32_t>(m_SlotUses.size());
+        if (slot % kRecordChunk == 0) m_Records.push_back(std::make_unique<TaskRecord[]>(kRecordChunk));
+        m_SlotUses.push_back(0);
     }
-    IdSlot& idSlot = m_Slots[slot];
-    if (++idSlot.uses == 0) idSlot.uses = 1;  // id 0 stays "no task"
-    idSlot.record = rec.get();
-    rec->id = (uint64_t(idSlot.uses) << 32) | slot;
-    rec->owner = owner->ref();
-    rec->ownerObject = owner->gameObject()->ref();
-    rec->root = task.release();
-    rec->current = rec->root;
-    rec->root.promise().record = rec.get();
-    rec->onYield = std::move(onYield);
-    TaskRecord* r = rec.get();
-    m_Tasks.push_back(std::move(rec));
+    uint32_t& uses = m_SlotUses[slot];
+    if (++uses == 0) uses = 1;  // id 0 stays "no task"
+    TaskRecord* r = &recordAt(slot);
+    r->id = (uint64_t(uses) << 32) | slot;
+    r->owner = owner->ref();
+    r->ownerObject = owner->gameObject()->ref();
+    r->root = task.release();
+    r->current = r->root;
+    r->root.promise().record = r;
+    r->onYield = std::move(onYield);
+    m_Tasks.push_back(r);
     link(*r);
     TaskHandle handle(r->id);
     resume(*r);  // runs up to the first wait, like the engine does
@@ -57,14 +56,19 @@ TaskHandle TaskScheduler::start(Component* owner, Task task, std::function<void(
 }
 
 bool TaskScheduler::isDue(TaskRecord& r, FramePhase phase) {
-    auto& p = r.current.promise();
     const TimeState& t = m_Engine.time();
     bool later = t.frameCount > r.waitFrame;
-    if (phase == FramePhase::EndOfFrame) return p.waitKind == WaitKind::EndOfFrame;
-    switch (p.waitKind) {
+    if (phase == FramePhase::EndOfFrame) return r.kind == WaitKind::EndOfFrame;
+    // The common waits are decided from the record alone; the rest read their frame's promise.
+    switch (r.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return later;
         case WaitKind::EndOfFrame: return false;
+        case WaitKind::Task: return !isRunning(r.waitTask);
+        default: break;
+    }
+    auto& p = r.current.promise();
+    switch (p.waitKind) {
         case WaitKind::Frames: return t.frameCount >= r.waitFrame + p.waitFrames;
         // The epsilon absorbs float seconds against double clocks (0.2f > 0.1 + 0.1).
         case WaitKind::Seconds: return later && t.time + 1e-6 >= p.waitUntil;
@@ -72,9 +76,8 @@ bool TaskScheduler::isDue(TaskRecord& r, FramePhase phase) {
         case WaitKind::Until: return later && (!p.waitPredicate || p.waitPredicate());
         case WaitKind::While: return later && (!p.waitPredicate || !p.waitPredicate());
         case WaitKind::Operation: return later && (!p.waitOperation || p.waitOperation->isDone());
-        case WaitKind::Task: return !isRunning(p.waitTask);
+        default: return later;
     }
-    return later;
 }
 
 void TaskScheduler::resume(TaskRecord& r) {
@@ -112,19 +115,30 @@ void TaskScheduler::finish(TaskRecord& r) {
 }
 
 void TaskScheduler::compact() {
-    if (m_Finished == 0) return;
-    std::erase_if(m_Tasks, [this](const std::unique_ptr<TaskRecord>& r) {
+    if (m_Finished == 0 || m_Compacting) return;
+    m_Compacting = true;
+    m_Freed.clear();
+    std::erase_if(m_Tasks, [this](TaskRecord* r) {
         if (!r->finished) return false;
-        uint32_t slot = uint32_t(r->id);
-        m_Slots[slot].record = nullptr;
-        m_FreeSlots.push_back(slot);
+        m_Freed.push_back(uint32_t(r->id));
         return true;
     });
     m_Finished = 0;
+    // Reset after the list is whole again: what the yielded value or listener owns may call back.
+    for (uint32_t slot : m_Freed) {
+        TaskRecord& r = recordAt(slot);
+        r.yielded.reset();
+        r.onYield = nullptr;
+        r = TaskRecord{};
+        m_FreeSlots.push_back(slot);
+    }
+    m_Compacting = false;
 }
 
 void TaskScheduler::link(TaskRecord& r) {
+    if (r.ownerObject.slot >= m_PerObject.size()) m_PerObject.resize(size_t(r.ownerObject.slot) + 1);
     ObjectTasks& list = m_PerObject[r.ownerObject.slot];
+    ++m_Linked;
     r.prevOnObject = list.last;
     r.nextOnObject = nullptr;
     if (list.last) {
@@ -136,9 +150,9 @@ void TaskScheduler::link(TaskRecord& r) {
 }
 
 void TaskScheduler::unlink(TaskRecord& r) {
-    auto it = m_PerObject.find(r.ownerObject.slot);
-    if (it == m_PerObject.end()) return;
-    ObjectTasks& list = it->second;
+    if (r.ownerObject.slot >= m_PerObject.size()) return;
+    ObjectTasks& list = m_PerObject[r.ownerObject.slot];
+    --m_Linked;
     if (r.prevOnObject) {
         r.prevOnObject->nextOnObject = r.nextOnObject;
     } else {
@@ -150,15 +164,13 @@ void TaskScheduler::unlink(TaskRecord& r) {
         list.last = r.prevOnObject;
     }
     r.prevOnObject = r.nextOnObject = nullptr;
-    if (!list.first) m_PerObject.erase(it);
 }
 
 void TaskScheduler::stopOnObject(ObjectRef object, const ObjectRef* component) {
-    auto it = m_PerObject.find(object.slot);
-    if (it == m_PerObject.end()) return;
+    if (object.slot >= m_PerObject.size() || !m_PerObject[object.slot].first) return;
     // Stopping unlinks (and may run code that starts or stops tasks), so collect first.
     std::vector<uint64_t> ids;
-    for (TaskRecord* r = it->second.first; r; r = r->nextOnObject)
+    for (TaskRecord* r = m_PerObject[object.slot].first; r; r = r->nextOnObject)
         if (r->ownerObject == object && (!component || r->owner == *component)) ids.push_back(r->id);
     for (uint64_t id : ids) stop(id);
 }
@@ -180,9 +192,9 @@ void TaskScheduler::onPhase(FramePhase phase) {
 
 TaskRecord* TaskScheduler::lookup(uint64_t id) const {
     uint32_t slot = uint32_t(id);
-    if (id == 0 || slot >= m_Slots.size()) return nullptr;
-    TaskRecord* r = m_Slots[slot].record;
-    return r && r->id == id ? r : nullptr;
+    if (id == 0 || slot >= m_SlotUses.size()) return nullptr;
+    TaskRecord* r = &recordAt(slot);
+    return r->id == id ? r : nullptr;
 }
 
 TaskRecord* TaskScheduler::find(uint64_t id) const {
@@ -208,7 +220,7 @@ void TaskScheduler::stopAllOf(const Component* owner) {
         return;
     }
     std::vector<uint64_t> ids;
-    for (auto& r : m_Tasks)
+    for (TaskRecord* r : m_Tasks)
         if (!r->finished && r->owner == ref) ids.push_back(r->id);
     for (uint64_t id : ids) stop(id);
 }
@@ -227,12 +239,12 @@ const std::any* TaskScheduler::currentValue(uint64_t id) const {
 size_t TaskScheduler::runningCount() const { return m_Tasks.size() - m_Finished; }
 
 void TaskScheduler::onObjectDeactivated(GameObject* obj) {
-    if (m_PerObject.empty()) return;
+    if (m_Linked == 0) return;
     stopOnObject(obj->ref(), nullptr);
 }
 
 void TaskScheduler::onComponentDestroyed(Component* component) {
-    if (m_PerObject.empty() || !component->gameObject()) return;
+    if (m_Linked == 0 || !component->gameObject()) return;
     ObjectRef ref = component->ref();
     stopOnObject(component->gameObject()->ref(), &ref);
 }

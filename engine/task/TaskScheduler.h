@@ -2,7 +2,6 @@
 // Steps the frame tasks of one engine. Lives as an engine extension so the engine core does not
 // depend on this library; created on first use.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -11,21 +10,23 @@
 namespace bv {
 
 struct TaskRecord {
-    uint64_t id = 0;
-    ObjectRef owner;        // the component
-    ObjectRef ownerObject;  // its scene object
-    Task::Handle root;
+    // What a frame pass reads of every task comes first, so the pass touches one cache line each.
     Task::Handle current;   // innermost coroutine (nested tasks)
     int waitFrame = 0;
     WaitKind kind = WaitKind::None;  // copy of the current wait, so passes need not touch the frame
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
-    std::any yielded;
-    std::function<void(const std::any&)> onYield;
+    uint64_t waitTask = 0;  // the awaited task's id, copied like kind
+    uint64_t id = 0;        // 0 while the record is free
+    Task::Handle root;
+    ObjectRef owner;        // the component
+    ObjectRef ownerObject;  // its scene object
     // Live tasks of the same owner object, in start order, so owner teardown touches only them.
     TaskRecord* prevOnObject = nullptr;
     TaskRecord* nextOnObject = nullptr;
+    std::any yielded;
+    std::function<void(const std::any&)> onYield;
 };
 
 class TaskScheduler : public EngineExtension {
@@ -44,6 +45,8 @@ public:
     // Called with every value the task yields (also after the task record is gone).
     void setYieldListener(uint64_t id, std::function<void(const std::any&)> fn);
     size_t runningCount() const;
+    // Task records held for reuse and in use (grows only past the most tasks ever alive at once).
+    size_t recordCapacity() const { return m_Records.size() * kRecordChunk; }
 
     void onPhase(FramePhase phase) override;
     void onObjectDeactivated(GameObject* obj) override;
@@ -54,11 +57,15 @@ private:
         TaskRecord* first = nullptr;
         TaskRecord* last = nullptr;
     };
+    // Records live in chunks that never move, one record per id slot, reused once compacted:
+    // a warmed scheduler allocates nothing per task start.
+    static constexpr uint32_t kRecordChunk = 1024;
 
     bool isDue(TaskRecord& r, FramePhase phase);
     void resume(TaskRecord& r);
     void finish(TaskRecord& r);
     void compact();
+    TaskRecord& recordAt(uint32_t slot) const { return m_Records[slot / kRecordChunk][slot % kRecordChunk]; }
     TaskRecord* find(uint64_t id) const;
     TaskRecord* lookup(uint64_t id) const;  // finished records included
     void link(TaskRecord& r);
@@ -67,18 +74,18 @@ private:
     void stopOnObject(ObjectRef object, const ObjectRef* component);
 
     Engine& m_Engine;
-    std::vector<std::unique_ptr<TaskRecord>> m_Tasks;          // start order; finished ones until compacted
-    // Id -> record without a node per task: the low half of an id is its slot here, the high half
-    // the slot's use count, so a stale handle never finds a later task.
-    struct IdSlot {
-        TaskRecord* record = nullptr;
-        uint32_t uses = 0;
-    };
-    std::vector<IdSlot> m_Slots;
+    std::vector<TaskRecord*> m_Tasks;  // start order; finished ones until compacted
+    // The low half of an id is its slot, the high half the slot's use count, so a stale handle
+    // never finds a later task.
+    std::vector<std::unique_ptr<TaskRecord[]>> m_Records;
+    std::vector<uint32_t> m_SlotUses;
     std::vector<uint32_t> m_FreeSlots;
-    std::unordered_map<uint32_t, ObjectTasks> m_PerObject;     // live tasks by owner object slot
-    size_t m_Finished = 0;  // finished records still in m_Tasks
+    std::vector<uint32_t> m_Freed;  // scratch of compact()
+    std::vector<ObjectTasks> m_PerObject;  // live tasks by owner object slot
+    size_t m_Linked = 0;                   // live tasks in m_PerObject
+    size_t m_Finished = 0;                 // finished records still in m_Tasks
     int m_Iterating = 0;
+    bool m_Compacting = false;
 };
 
 }  // namespace bv

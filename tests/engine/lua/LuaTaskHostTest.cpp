@@ -83,3 +83,31 @@ TEST_F(LuaTaskHostTest, ARunnerGoneFirstEndsTheHostQuietly) {
 }
 
 }  // namespace bv::test
+
+namespace bv::test {
+
+// Thousands of script tasks ending in one frame, interleaved with ones that go on: the survivors
+// keep resuming in start order and every ended one is gone.
+TEST_F(LuaTaskHostTest, ManyTasksEndingInOneFrameLeaveTheOthersInOrder) {
+    ASSERT_TRUE(m_State.doString("order = {}\n"
+                                 "for i = 1, 20000 do\n"
+                                 "  FrameTask.Start(function()\n"
+                                 "    FrameTask.WaitNextFrame()\n"
+                                 "    if i % 4 ~= 0 then return end\n"
+                                 "    while true do order[#order + 1] = i; FrameTask.WaitNextFrame() end\n"
+                                 "  end)\n"
+                                 "end",
+                                 "=many"));
+    EXPECT_EQ(m_Runner->taskCount(), 20001u);
+    engine().runFrames(1);  // 15,000 end
+    EXPECT_EQ(m_Runner->taskCount(), 5001u);
+    ASSERT_TRUE(m_State.doString("order = {}", "=reset"));
+    engine().runFrames(1);
+    ASSERT_TRUE(m_State.doString("assert(#order == 5000, #order)\n"
+                                 "for k = 1, #order do assert(order[k] == 4 * k, order[k]) end",
+                                 "=check"));
+    m_Runner->stopAll();
+    EXPECT_EQ(m_Runner->taskCount(), 0u);
+}
+
+}  // namespace bv::test

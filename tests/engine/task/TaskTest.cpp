@@ -4,6 +4,7 @@
 
 #include "engine/core/EngineTypes.h"
 #include "engine/task/Task.h"
+#include "engine/task/TaskFramePool.h"
 #include "engine/task/TaskScheduler.h"
 #include "tests/support/EngineFixture.h"
 
@@ -263,6 +264,70 @@ TEST_F(TaskTest, YieldedValuesAreKept) {
     EXPECT_EQ(std::any_cast<int>(*TaskCurrentValue(h)), 1);
     engine().step();
     EXPECT_EQ(std::any_cast<std::string>(*TaskCurrentValue(h)), "two");
+}
+
+}  // namespace
+}  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+// Tasks of every shape (plain, nested, with large locals) started and ended by every means, twice:
+// the second round reuses the first round's memory, and the first round's handles never see the
+// second round's tasks that took their slots.
+TEST_F(TaskTest, AWarmedSchedulerReusesTaskMemoryAndStaleHandlesStayStale) {
+    constexpr int kTasks = 3000;
+    auto& scheduler = engine().extension<TaskScheduler>();
+    int destroyed = 0, steps = 0;
+    auto nested = [](int* destroyed, int* steps) -> Task { co_await Forever(destroyed, steps); };
+    auto large = [](int* destroyed) -> Task {
+        Guard g{destroyed};
+        char scratch[700] = {};
+        while (true) {
+            scratch[Time::frameCount() % sizeof scratch] ^= 1;
+            co_await NextFrame{};
+        }
+    };
+    auto shape = [&](int i) {
+        return i % 3 == 0 ? Forever(&destroyed, &steps) : i % 3 == 1 ? nested(&destroyed, &steps) : large(&destroyed);
+    };
+    auto round = [&](std::vector<TaskHandle>& handles) {
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < kTasks / 3; ++i) objects.push_back(GameObject::Create("o"));
+        for (int i = 0; i < kTasks; ++i) {
+            Component* owner = objects[size_t(i / 3)]->GetComponent<Host>();
+            if (!owner) owner = objects[size_t(i / 3)]->AddComponent<Host>();
+            handles.push_back(StartTask(owner, shape(i)));
+        }
+        engine().step();
+        // A third stopped, a third with their object deactivated, the rest destroyed with it.
+        for (int i = 0; i < kTasks; i += 3) StopTask(handles[size_t(i)]);
+        for (size_t o = 0; o < objects.size(); ++o)
+            o % 2 ? objects[o]->SetActive(false) : Object::DestroyImmediate(objects[o]);
+        engine().step();
+        for (size_t o = 1; o < objects.size(); o += 2) Object::DestroyImmediate(objects[o]);
+    };
+    std::vector<TaskHandle> first, second;
+    round(first);
+    EXPECT_EQ(destroyed, kTasks);
+    EXPECT_EQ(scheduler.runningCount(), 0u);
+    const size_t chunks = TaskFramePool::ChunkCount();
+    const size_t records = scheduler.recordCapacity();
+
+    // The second round's tasks keep running while the first round's handles are asked about.
+    std::vector<GameObject*> keep;
+    for (int i = 0; i < kTasks; ++i) {
+        if (i % 500 == 0) keep.push_back(GameObject::Create("keep"));
+        second.push_back(StartTask(keep.back()->AddComponent<Host>(), shape(i)));
+    }
+    EXPECT_EQ(TaskFramePool::ChunkCount(), chunks) << "frames come from the warmed pool";
+    EXPECT_EQ(scheduler.recordCapacity(), records) << "records are reused";
+    for (const TaskHandle& h : first) ASSERT_FALSE(h.isRunning());
+    for (const TaskHandle& h : second) ASSERT_TRUE(h.isRunning());
+    engine().runFrames(2);
+    for (GameObject* go : keep) Object::DestroyImmediate(go);
+    EXPECT_EQ(destroyed, 2 * kTasks);
+    EXPECT_EQ(scheduler.runningCount(), 0u);
 }
 
 }  // namespace
