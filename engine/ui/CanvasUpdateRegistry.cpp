@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace bv {
 
@@ -51,6 +52,8 @@ void CanvasUpdateRegistry::PerformUpdate() {
     m_LayoutQueue.clear();
     for (ObjectRef ref : layout)
         if (auto* g = dynamic_cast<Graphic*>(Object::Resolve(ref))) g->RebuildLayout();
+    // Layout before geometry: groups resize the graphics they place.
+    if (auto* layout = LayoutRebuilder::instance()) layout->PerformLayout();
     auto graphics = std::move(m_GraphicQueue);
     m_GraphicQueue.clear();
     for (ObjectRef ref : graphics)

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace bv {
@@ -116,6 +117,7 @@ void Graphic::RebuildLayout() {
     if (!isActiveAndEnabled()) return;
     m_LayoutDirty = false;
     ++m_LayoutRebuildCount;
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
@@ -128,5 +130,7 @@ void Graphic::OnEnable() {
     // A full rebuild: marks set while inactive were not queued, and the canvas may have changed.
     SetAllDirty();
 }
+
+void Graphic::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(rectTransform()); }
 
 }  // namespace bv

@@ -69,6 +69,8 @@ public:
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 
     void OnEnable() override;
+    // The enclosing layout loses this element.
+    void OnDisable() override;
 
 protected:
     Graphic() = default;

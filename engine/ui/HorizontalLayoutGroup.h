@@ -1,0 +1,22 @@
+#pragma once
+// Children in a row, left to right.
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+
+namespace bv {
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+public:
+    std::string_view typeName() const override { return "HorizontalLayoutGroup"; }
+    void CalculateLayoutInputHorizontal() override {
+        LayoutGroup::CalculateLayoutInputHorizontal();
+        CalcAlongAxis(0, false);
+    }
+    void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
+    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
+    void SetLayoutVertical() override {
+        SetChildrenAlongAxis(1, false);
+        RememberStructure();
+    }
+};
+
+}  // namespace bv

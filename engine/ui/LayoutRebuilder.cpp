@@ -1,0 +1,130 @@
+#include "engine/ui/LayoutRebuilder.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/ILayoutController.h"
+#include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+
+namespace bv {
+
+namespace {
+
+bool IsLive(const Component* c) {
+    return c->isBehaviour() && static_cast<const Behaviour*>(c)->isActiveAndEnabled();
+}
+
+bool HasLayoutGroup(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (dynamic_cast<LayoutGroup*>(c.get()) && IsLive(c.get())) return true;
+    return false;
+}
+
+bool HasController(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (dynamic_cast<ILayoutController*>(c.get()) && IsLive(c.get())) return true;
+    return false;
+}
+
+// Children before parents: a group's sizes come from its children's.
+template <class F>
+void Calculate(RectTransform* rect, F&& step) {
+    GameObject* go = rect->gameObject();
+    if (!go->activeInHierarchy() || !HasLayoutGroup(go)) return;
+    for (size_t i = 0; i < go->childCount(); ++i)
+        if (auto* child = go->child(i)->rectTransform()) Calculate(child, step);
+    for (const auto& c : go->components())
+        if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && IsLive(c.get())) step(*e);
+}
+
+// Parents before children: a group sizes a child before the child lays out its own children.
+template <class F>
+void Control(RectTransform* rect, F&& step) {
+    GameObject* go = rect->gameObject();
+    if (!go->activeInHierarchy()) return;
+    std::vector<ILayoutController*> groups;
+    bool any = false;
+    for (const auto& c : go->components()) {
+        auto* lc = dynamic_cast<ILayoutController*>(c.get());
+        if (!lc || !IsLive(c.get())) continue;
+        any = true;
+        if (lc->isSelfController())
+            step(*lc);
+        else
+            groups.push_back(lc);
+    }
+    // A tree without controllers at its top is its own business (it is its own root).
+    if (!any) return;
+    for (ILayoutController* g : groups) step(*g);
+    for (size_t i = 0; i < go->childCount(); ++i)
+        if (auto* child = go->child(i)->rectTransform()) Control(child, step);
+}
+
+}  // namespace
+
+LayoutRebuilder* LayoutRebuilder::instance() {
+    Engine* engine = Engine::current();
+    return engine ? &engine->extension<LayoutRebuilder>() : nullptr;
+}
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+    LayoutRebuilder* self = instance();
+    if (!self || !rect) return;
+    RectTransform* root = rect;
+    for (Transform* p = rect->parent(); p; p = p->parent()) {
+        auto* prt = dynamic_cast<RectTransform*>(p);
+        if (!prt || !HasLayoutGroup(prt->gameObject())) break;
+        root = prt;
+    }
+    if (root == rect && !HasController(rect->gameObject())) return;
+    self->markRoot(root);
+}
+
+void LayoutRebuilder::markRoot(RectTransform* root) {
+    ObjectRef ref = root->ref();
+    if (std::find(m_Roots.begin(), m_Roots.end(), ref) == m_Roots.end()) m_Roots.push_back(ref);
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
+    if (rect) Rebuild(rect);
+}
+
+void LayoutRebuilder::Rebuild(RectTransform* root) {
+    Calculate(root, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });
+    Control(root, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
+    Calculate(root, [](ILayoutElement& e) { e.CalculateLayoutInputVertical(); });
+    Control(root, [](ILayoutController& c) { c.SetLayoutVertical(); });
+}
+
+void LayoutRebuilder::RegisterController(Component* controller) {
+    if (!controller) return;
+    ObjectRef ref = controller->ref();
+    if (std::find(m_Controllers.begin(), m_Controllers.end(), ref) == m_Controllers.end()) m_Controllers.push_back(ref);
+}
+
+void LayoutRebuilder::UnregisterController(Component* controller) {
+    if (controller) std::erase(m_Controllers, controller->ref());
+}
+
+void LayoutRebuilder::PerformLayout() {
+    if (m_Running) return;
+    m_Running = true;
+    std::erase_if(m_Controllers, [](ObjectRef ref) { return Object::Resolve(ref) == nullptr; });
+    for (size_t i = 0; i < m_Controllers.size(); ++i) {
+        auto* c = dynamic_cast<Component*>(Object::Resolve(m_Controllers[i]));
+        auto* lc = dynamic_cast<ILayoutController*>(c);
+        if (lc && IsLive(c) && lc->HasStructureChanged()) MarkLayoutForRebuild(c->gameObject()->rectTransform());
+    }
+    auto roots = std::move(m_Roots);
+    m_Roots.clear();
+    for (ObjectRef ref : roots)
+        if (auto* rt = dynamic_cast<RectTransform*>(Object::Resolve(ref)); rt && rt->gameObject()->activeInHierarchy()) {
+            Rebuild(rt);
+            ++m_RebuildCount;
+        }
+    m_Running = false;
+}
+
+}  // namespace bv

@@ -1,0 +1,22 @@
+#pragma once
+// Children in a column, top to bottom.
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+
+namespace bv {
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+public:
+    std::string_view typeName() const override { return "VerticalLayoutGroup"; }
+    void CalculateLayoutInputHorizontal() override {
+        LayoutGroup::CalculateLayoutInputHorizontal();
+        CalcAlongAxis(0, true);
+    }
+    void CalculateLayoutInputVertical() override { CalcAlongAxis(1, true); }
+    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
+    void SetLayoutVertical() override {
+        SetChildrenAlongAxis(1, true);
+        RememberStructure();
+    }
+};
+
+}  // namespace bv
