@@ -59,6 +59,7 @@ public:
 
 protected:
     Selectable() = default;
+    explicit Selectable(uint8_t updateFlags) : Behaviour(updateFlags) {}
     // Called when the state may have changed; the base does nothing.
     virtual void DoStateTransition(SelectionState state) {}
 
