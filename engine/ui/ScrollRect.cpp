@@ -6,6 +6,8 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace bv {
 
@@ -198,6 +200,34 @@ void ScrollRect::ScrollBy(Vector2 delta) {
     UpdateBounds();
     m_Scrolling = true;
 }
+
+bool ScrollRect::toView(const PointerEventData& eventData, Vector2& local) const {
+    return RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), eventData.position,
+                                                                  eventData.pressEventCamera(), local);
+}
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
+    if (eventData.button != PointerEventData::InputButton::Left) return;
+    m_Velocity = {};
+}
+
+void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
+    Vector2 local;
+    if (eventData.button != PointerEventData::InputButton::Left || !toView(eventData, local)) return;
+    BeginDragAt(local);
+}
+
+void ScrollRect::OnDrag(PointerEventData& eventData) {
+    Vector2 local;
+    if (eventData.button != PointerEventData::InputButton::Left || !toView(eventData, local)) return;
+    DragTo(local);
+}
+
+void ScrollRect::OnEndDrag(PointerEventData& eventData) {
+    if (eventData.button == PointerEventData::InputButton::Left) EndDrag();
+}
+
+void ScrollRect::OnScroll(PointerEventData& eventData) { ScrollBy(eventData.scrollDelta); }
 
 void ScrollRect::LateUpdate() { Step(Time::unscaledDeltaTime()); }
 

@@ -11,12 +11,18 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/ChildReference.h"
+#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiEvent.h"
 
 namespace bv {
 
-class ScrollRect : public Behaviour {
+class ScrollRect : public Behaviour,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
     enum class ScrollbarVisibility { Permanent = 0, AutoHide = 1 };
@@ -91,6 +97,13 @@ public:
     // scrolls along it.
     void ScrollBy(Vector2 scrollDelta);
 
+    // Pointer handlers (left button only): a press stops the glide, a drag moves the content.
+    void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+    void OnEndDrag(PointerEventData& eventData) override;
+    void OnScroll(PointerEventData& eventData) override;
+
     // The content's own position, kept on the axes that may not move.
     void SetContentAnchoredPosition(Vector2 position);
     // How far the content must move (plus delta) to sit inside the view; zero when Unrestricted.
@@ -114,6 +127,7 @@ private:
         bool operator==(const Bounds& o) const { return min == o.min && max == o.max; }
     };
     void UpdateBounds() const;
+    bool toView(const PointerEventData& eventData, Vector2& local) const;
     float normalizedOnAxis(int axis) const;
     void UpdateScrollbars(Vector2 offset);
     void UpdateScrollbarVisibility();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace bv {
 
@@ -83,7 +85,7 @@ void Scrollbar::PressAt(Vector2 localPoint) {
     RectTransform* handle = handleRect();
     RectTransform* box = container();
     if (!handle || !box) return;
-    m_PointerDown = true;
+    m_Pressing = true;
     m_PressPoint = localPoint;
     // The handle's rectangle in the container's space.
     Rect hr = handle->rect();
@@ -94,7 +96,7 @@ void Scrollbar::PressAt(Vector2 localPoint) {
 }
 
 void Scrollbar::DragTo(Vector2 localPoint) {
-    if (!m_PointerDown || !IsInteractable()) return;
+    if (!m_Pressing || !IsInteractable()) return;
     m_PressPoint = localPoint;
     if (!m_DraggingHandle) return;
     RectTransform* handle = handleRect();
@@ -113,13 +115,13 @@ void Scrollbar::DragTo(Vector2 localPoint) {
 }
 
 void Scrollbar::Release() {
-    m_PointerDown = false;
+    m_Pressing = false;
     m_DraggingHandle = false;
 }
 
 void Scrollbar::Update() {
     // Paging while the track is held beside the handle, until the handle reaches the pointer.
-    if (!m_PointerDown || m_DraggingHandle || !IsInteractable()) return;
+    if (!m_Pressing || m_DraggingHandle || !IsInteractable()) return;
     RectTransform* handle = handleRect();
     if (!handle) return;
     Rect hr = handle->rect();
@@ -132,6 +134,42 @@ void Scrollbar::Update() {
     // Low on screen is value 0 unless reversed.
     float step = (towardsLow != reverseValue()) ? -m_Size : m_Size;
     setValue(value() + (m_Size > 0 ? step : (step < 0 ? -0.1f : 0.1f)));
+}
+
+bool Scrollbar::toContainer(const PointerEventData& eventData, Vector2& local) const {
+    RectTransform* box = container();
+    return box && RectTransformUtility::ScreenPointToLocalPointInRectangle(box, eventData.position,
+                                                                         eventData.pressEventCamera(), local);
+}
+
+void Scrollbar::OnPointerDown(PointerEventData& eventData) {
+    Selectable::OnPointerDown(eventData);
+    Vector2 local;
+    if (eventData.button == PointerEventData::InputButton::Left && toContainer(eventData, local)) PressAt(local);
+}
+
+void Scrollbar::OnPointerUp(PointerEventData& eventData) {
+    Selectable::OnPointerUp(eventData);
+    if (eventData.button == PointerEventData::InputButton::Left) Release();
+}
+
+// Handle drags follow the pointer from the first pixel.
+void Scrollbar::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+
+void Scrollbar::OnBeginDrag(PointerEventData& eventData) {
+    if (eventData.button != PointerEventData::InputButton::Left || m_Pressing) return;
+    Vector2 local;
+    if (toContainer(eventData, local)) PressAt(local);
+}
+
+void Scrollbar::OnDrag(PointerEventData& eventData) {
+    Vector2 local;
+    if (eventData.button == PointerEventData::InputButton::Left && toContainer(eventData, local)) DragTo(local);
+}
+
+void Scrollbar::OnDisable() {
+    Selectable::OnDisable();
+    Release();
 }
 
 }  // namespace bv

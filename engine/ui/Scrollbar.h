@@ -7,12 +7,13 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/ui/ChildReference.h"
+#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
 namespace bv {
 
-class Scrollbar : public Selectable {
+class Scrollbar : public Selectable, public IInitializePotentialDragHandler, public IBeginDragHandler, public IDragHandler {
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
@@ -44,7 +45,13 @@ public:
     void PressAt(Vector2 localPoint);
     void DragTo(Vector2 localPoint);
     void Release();
-    bool isPointerDown() const { return m_PointerDown; }
+
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnPointerUp(PointerEventData& eventData) override;
+    void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+    void OnDisable() override;
 
     void OnEnable() override { updateVisuals(); }
     void Start() override { updateVisuals(); }
@@ -54,6 +61,7 @@ private:
     void set(float v, bool notify);
     void updateVisuals();
     RectTransform* container() const;
+    bool toContainer(const PointerEventData& eventData, Vector2& local) const;
 
     ChildReference<RectTransform> m_HandleRect;
     Direction m_Direction = Direction::LeftToRight;
@@ -61,7 +69,7 @@ private:
     float m_Size = 0.2f;
     int m_NumberOfSteps = 0;
     UiEvent<float> m_OnValueChanged;
-    bool m_PointerDown = false;
+    bool m_Pressing = false;
     bool m_DraggingHandle = false;
     Vector2 m_Offset;
     Vector2 m_PressPoint;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -192,6 +194,34 @@ TEST_F(ScrollRectTest, AutoHideHidesTheBarWhileEverythingFits) {
     EXPECT_FALSE(track->gameObject()->activeSelf());
 }
 
+// The view sits in the middle of the 1080 x 1920 screen: screen (540, 960) is its centre.
+TEST_F(ScrollRectTest, InjectedDragMovesTheContentFromWhereTheDragBegan) {
+    m_Scroll->gameObject()->AddComponent<Image>();
+    EventSystem* es = EventSystem::current();
+    es->InjectPointerDown({540, 960});
+    // The first move passes the 10-pixel threshold and begins the drag there.
+    for (float y = 980; y <= 1060; y += 20) {
+        es->InjectPointerMove({540, y});
+        engine().step();
+    }
+    EXPECT_FLOAT_EQ(y(), 80);
+    EXPECT_TRUE(m_Scroll->isDragging());
+    float v = m_Scroll->velocity().y;
+    EXPECT_GT(v, 100);  // 20 units a frame, estimated over a few frames
+    es->InjectPointerUp({540, 1060});
+    EXPECT_FALSE(m_Scroll->isDragging());
+    engine().step();
+    EXPECT_GT(y(), 80);
+    // A new press stops the glide before any drag.
+    es->InjectPointerDown({540, 960});
+    EXPECT_FLOAT_EQ(m_Scroll->velocity().y, 0);
+    es->InjectPointerUp({540, 960});
+    // A mouse wheel over the view scrolls it.
+    float before = y();
+    es->InjectScroll({540, 960}, {0, -1});
+    EXPECT_FLOAT_EQ(y(), before + 1);
+}
+
 class ScrollbarTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -267,6 +297,19 @@ TEST_F(ScrollbarTest, DraggingTheHandleAndPagingTheTrack) {
     m_Bar->PressAt({-150, 0});
     m_Bar->DragTo({0, 0});
     EXPECT_NEAR(m_Bar->value(), 0.75f, 1e-4);
+}
+
+TEST_F(ScrollbarTest, InjectedPointerDragsTheHandle) {
+    m_Track->gameObject()->AddComponent<Image>();
+    m_Handle->gameObject()->AddComponent<Image>();
+    EventSystem* es = EventSystem::current();
+    // Track centre is screen (540, 960); the handle is over screen x 340..440.
+    es->InjectPointerDown({390, 960});
+    es->InjectPointerMove({540, 960});
+    EXPECT_NEAR(m_Bar->value(), 0.5f, 1e-3);
+    es->InjectPointerUp({540, 960});
+    engine().runFrames(3);
+    EXPECT_NEAR(m_Bar->value(), 0.5f, 1e-3);
 }
 
 }  // namespace
