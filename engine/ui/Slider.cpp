@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransformUtility.h"
+
 namespace bv {
 
 float Slider::clampValue(float v) const {
@@ -74,6 +77,57 @@ void Slider::setHandleRect(RectTransform* rt) {
 }
 
 void Slider::OnEnable() { updateVisuals(); }
+
+RectTransform* Slider::clickRect() const {
+    RectTransform* r = handleRect();
+    if (!r) r = fillRect();
+    return r ? dynamic_cast<RectTransform*>(r->parent()) : nullptr;
+}
+
+void Slider::SetValueFromPoint(Vector2 localPoint) {
+    RectTransform* box = clickRect();
+    if (!box) return;
+    int axis = (m_Direction == Direction::BottomToTop || m_Direction == Direction::TopToBottom) ? 1 : 0;
+    Rect r = box->rect();
+    float size = axis == 0 ? r.width : r.height;
+    if (size <= 0) return;
+    Vector2 p = localPoint - r.position() - m_Offset;
+    float t = Clamp01((axis == 0 ? p.x : p.y) / size);
+    bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    setNormalizedValue(reverse ? 1 - t : t);
+}
+
+bool Slider::mayDrag(const PointerEventData& eventData) const {
+    return IsActive() && IsInteractable() && eventData.button == PointerEventData::InputButton::Left;
+}
+
+void Slider::OnPointerDown(PointerEventData& eventData) {
+    if (!mayDrag(eventData)) return;
+    Selectable::OnPointerDown(eventData);
+    m_Offset = {};
+    const Camera* cam = eventData.pressEventCamera();
+    RectTransform* handle = handleRect();
+    Vector2 local;
+    if (handle && clickRect() && RectTransformUtility::RectangleContainsScreenPoint(handle, eventData.position, cam) &&
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(handle, eventData.position, cam, local)) {
+        // Grabbing the handle off-centre does not make it jump.
+        m_Offset = local - handle->rect().center();
+        return;
+    }
+    if (RectTransform* box = clickRect();
+        box && RectTransformUtility::ScreenPointToLocalPointInRectangle(box, eventData.position, cam, local))
+        SetValueFromPoint(local);
+}
+
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+
+void Slider::OnDrag(PointerEventData& eventData) {
+    if (!mayDrag(eventData)) return;
+    Vector2 local;
+    if (RectTransform* box = clickRect(); box && RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                                                     box, eventData.position, eventData.pressEventCamera(), local))
+        SetValueFromPoint(local);
+}
 
 void Slider::updateVisuals() {
     bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;

@@ -1,18 +1,20 @@
 #pragma once
 // A value between a minimum and a maximum, optionally whole numbers, shown by stretching a fill
 // rectangle and moving a handle. Listeners hear every change made through setValue, not those made
-// with SetValueWithoutNotify.
+// with SetValueWithoutNotify. The player sets it by pressing on the track (the value jumps there)
+// or dragging; a press on the handle keeps the handle's offset from the pointer while dragging.
 #include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/ChildReference.h"
+#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
 namespace bv {
 
-class Slider : public Selectable {
+class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
 public:
     enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
@@ -50,6 +52,15 @@ public:
 
     UiEvent<float>& onValueChanged() { return m_OnValueChanged; }
 
+    // The rectangle a pointer sets the value in: the handle's parent, else the fill's parent.
+    RectTransform* clickRect() const;
+    // Sets the value from a point in clickRect's local space, less the offset of a press on the handle.
+    void SetValueFromPoint(Vector2 localPoint);
+
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+
     void OnEnable() override;
     // Paths resolve once the whole tree exists.
     void Start() override { updateVisuals(); }
@@ -58,6 +69,7 @@ private:
     void set(float v, bool notify);
     float clampValue(float v) const;
     void updateVisuals();
+    bool mayDrag(const PointerEventData& eventData) const;
 
     float m_MinValue = 0.0f;
     float m_MaxValue = 1.0f;
@@ -67,6 +79,7 @@ private:
     ChildReference<RectTransform> m_FillRect;
     ChildReference<RectTransform> m_HandleRect;
     UiEvent<float> m_OnValueChanged;
+    Vector2 m_Offset;
 };
 
 }  // namespace bv

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -100,6 +102,57 @@ TEST_F(SliderTest, NormalizedValueAndFillFollowTheValue) {
 
     s->setMaxValue(10);
     EXPECT_FLOAT_EQ(s->normalizedValue(), 0.0f);
+}
+
+// A 400 x 20 slider in the middle of the 1080 x 1920 screen (x 340..740); the handle slides in a
+// full-size area.
+class SliderPointerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Canvas* canvas = MakeCanvas();
+        RectTransform* rt = MakeRect("Slider", canvas->transform(), {400, 20});
+        rt->gameObject()->AddComponent<Image>();
+        RectTransform* area = MakeRect("Handle Slide Area", rt, {0, 0});
+        area->setAnchorMin({0, 0});
+        area->setAnchorMax({1, 1});
+        m_Handle = MakeRect("Handle", area, {20, 0});
+        m_Handle->gameObject()->AddComponent<Image>();
+        m_Slider = rt->gameObject()->AddComponent<Slider>();
+        m_Slider->setHandleRect(m_Handle);
+        m_Slider->setMaxValue(10);
+        m_Slider->setWholeNumbers(true);
+        m_Slider->onValueChanged().AddListener([this](float v) { m_Heard.push_back(v); });
+    }
+    Slider* m_Slider = nullptr;
+    RectTransform* m_Handle = nullptr;
+    std::vector<float> m_Heard;
+};
+
+TEST_F(SliderPointerTest, PressOnTheTrackJumpsAndDraggingFollows) {
+    EventSystem* es = EventSystem::current();
+    es->InjectPointerDown({640, 960});  // 300 of 400: 7.5, whole numbers round half to even
+    EXPECT_FLOAT_EQ(m_Slider->value(), 8);
+    es->InjectPointerMove({642, 960});  // no threshold for sliders
+    es->InjectPointerMove({200, 960});
+    EXPECT_FLOAT_EQ(m_Slider->value(), 0);
+    es->InjectPointerUp({200, 960});
+    EXPECT_EQ(m_Heard, (std::vector<float>{8, 0}));
+}
+
+TEST_F(SliderPointerTest, GrabbingTheHandleOffCentreDoesNotJump) {
+    m_Slider->setValue(5);  // handle centre at screen x 540
+    m_Heard.clear();
+    EventSystem* es = EventSystem::current();
+    es->InjectPointerDown({547, 960});
+    EXPECT_FLOAT_EQ(m_Slider->value(), 5);
+    es->InjectPointerMove({627, 960});  // 80 further: 2 steps of 40
+    EXPECT_FLOAT_EQ(m_Slider->value(), 7);
+    es->InjectPointerUp({627, 960});
+    m_Slider->setInteractable(false);
+    es->InjectPointerDown({340, 960});
+    EXPECT_FLOAT_EQ(m_Slider->value(), 7);
+    EXPECT_EQ(m_Heard, (std::vector<float>{7}));
 }
 
 }  // namespace
