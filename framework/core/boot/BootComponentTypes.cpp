@@ -1,6 +1,7 @@
 #include "framework/core/boot/BootComponentTypes.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/particles/ParticleComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "framework/audio/AudioComponentTypes.h"
 #include "framework/core/boot/Main.h"
@@ -78,6 +79,7 @@ void RegisterGameComponentTypes(ComponentRegistry& registry) {
     RegisterGraphicsComponents(registry);
     RegisterTweenComponents(registry);
     RegisterPanelComponents(registry);
+    RegisterParticleComponents(registry);
 }
 
 }  // namespace bv::fw
