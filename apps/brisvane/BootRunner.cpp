@@ -26,6 +26,8 @@
 #include "engine/io/WebRequest.h"
 #include "engine/io/ZipArchive.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputScript.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "framework/ui/UiComponentTypes.h"
@@ -56,6 +58,7 @@ using fw::AppConst;
 constexpr int kDefaultBootFrames = 6000;  // 200 s of simulated time
 constexpr double kAudioTailSeconds = 3.0;  // of the running game, when its sound goes to a file
 constexpr int kNetworkWaitMs = 5;
+constexpr double kInputTailSeconds = 1.0;  // after the input script's last line
 
 // Scripts' print() goes through the timeline, so it neither tears the progress bar nor goes
 // missing from the --timeline record.
@@ -335,6 +338,8 @@ void BootRunner::OnState(int state) {
         m_ManagersReadyAtStart = fw::App::Instance().IsAllManagerReady();
         m_NetworkStartSeconds = m_Timeline.Now();
         m_NetworkStartFrame = m_Engine.time().frameCount;
+        // Taps mean something only once the game's scripts are there to hear them.
+        if (m_Options.input) m_Input = InputScript::Play(*EventSystem::current(), *m_Options.input);
     }
 }
 
@@ -435,6 +440,22 @@ void BootRunner::PlayAfterStart() {
     }
 }
 
+// --input: the game runs on until the script's last line played, and a second more so the last
+// tap's panel or message has its frames.
+void BootRunner::PlayInput() {
+    if (!m_Input) return;
+    auto step = [this] {
+        m_Engine.step();
+        if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);
+    };
+    while (!m_Engine.quitRequested() && !m_Input->finished() && !LimitReached()) step();
+    const double until = m_Engine.time().unscaledTime + kInputTailSeconds;
+    while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until - 1e-9) step();
+    if (!m_Input->finished())
+        std::fprintf(stderr, "brisvane run: --input %s: stopped at the frame limit with %zu lines left\n",
+                     m_Options.inputFile.c_str(), m_Input->remaining());
+}
+
 bool BootRunner::BootFinished() const {
     // A Main the scripts destroyed takes its boot with it: waiting longer shows nothing new.
     if (m_HadMain && !m_Main) return true;
@@ -519,6 +540,7 @@ int BootRunner::Run() {
         if (audio && audio->backend() == AudioBackend::Loopback && !audio->options().wavPath.empty())
             while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until) m_Engine.step();
         PlayAfterStart();
+        PlayInput();
     }
     if (m_Main) FindMains();
     std::string cause, detail;

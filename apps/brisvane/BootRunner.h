@@ -17,6 +17,7 @@ struct lua_State;
 
 namespace bv {
 class Engine;
+class InputScript;
 class LogSink;
 class SceneAsset;
 class Text;
@@ -64,6 +65,7 @@ private:
     int Verdict(std::string& cause, std::string& detail);
     void PauseIfAsked(bool scriptsRunning);
     void PlayAfterStart();
+    void PlayInput();
     nlohmann::json Summary() const;
     std::optional<std::string> ShippedResource(const std::string& name);
 
@@ -89,6 +91,7 @@ private:
     lua_State* m_HookedState = nullptr;
     int m_OriginalPrint = -1;
     std::vector<bool> m_PauseDone;
+    std::shared_ptr<const InputScript> m_Input;  // --input, playing since the scripts started
 };
 
 }  // namespace bv::app

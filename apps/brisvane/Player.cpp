@@ -20,6 +20,8 @@
 #include "engine/core/Scene.h"
 #include "engine/io/WebRequest.h"
 #include "engine/io/ZipArchive.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputScript.h"
 #include "framework/core/App.h"
 #include "framework/core/AppConst.h"
 #include "framework/core/BuildSettings.h"
@@ -241,6 +243,17 @@ bool Player::Prepare() {
         Log::AddSink(m_LogFile);
     }
 
+    if (!m_Options.inputFile.empty()) {
+        // A bad line stops the run before it starts, not halfway through.
+        std::string error;
+        auto script = InputScript::Load(m_Options.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "brisvane run: --input %s\n", error.c_str());
+            return false;
+        }
+        m_Options.input = std::make_shared<InputScript>(std::move(*script));
+    }
+
     m_Settings = std::make_unique<fw::BuildSettings>();
     fw::BuildSettings& settings = *m_Settings;
     if (!LoadSettings(settings)) return false;
@@ -266,6 +279,7 @@ bool Player::Prepare() {
     AudioSystem::SetDefaultOutput(AudioOutputFor(m_Options));
     m_Engine = std::make_unique<Engine>(options);
     m_Engine->extension<AudioSystem>();  // the mix starts with the boot, not with the first sound
+    EventSystem::current();              // window and scripted input reach the UI from the first frame
     m_Engine->targetFrameRate = 30;
     std::string displayError;
     m_Display = PlayerDisplay::Start(m_Options.display, &displayError);
@@ -322,6 +336,7 @@ int Player::RunUpdateOnly() {
     std::printf("brisvane run: app %s, data root %s, update server %s, bundle mode %s\n", m_Options.appPackage.c_str(),
                 m_Options.dataRoot.c_str(), AppConst::UpdateServer.c_str(), AppConst::BundleMode ? "on" : "off");
     StartBoot();
+    if (m_Options.input) InputScript::Play(*EventSystem::current(), *m_Options.input);
     while (!ShouldStop()) {
         m_Engine->step();
         if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);

@@ -13,6 +13,7 @@
 
 namespace bv {
 class Engine;
+class InputScript;
 class LogSink;
 }
 
@@ -43,6 +44,8 @@ struct PlayerOptions {
     double playSeconds = 0;       // after Network.Start, the game runs on this many wall-clock seconds
     std::string deepLink;         // an app-open link delivered to the game as the attribution service would
     DisplayOptions display;       // drawing, --window and screenshots
+    std::string inputFile;        // --input: a recorded input script (docs/input.md)
+    std::shared_ptr<InputScript> input;  // inputFile, parsed before the run starts
 };
 
 class Player {

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUsage =
     "APP [--data-root DIR] [--frames N | --seconds S] [--realtime] [--screen WxH] [--set NAME=VALUE]... [--log FILE]\n"
     "      [--timeline FILE] [--scene NAME] [--update-only] [--device-language NAME] [--pause-at N|start]...\n"
-    "      [--audio device|none|FILE.wav] [--play-seconds S] [--deep-link URL]\n"
+    "      [--audio device|none|FILE.wav] [--play-seconds S] [--deep-link URL] [--input FILE]\n"
     "      [--window] [--no-draw] [--screenshot FRAME:FILE.png]... [--screenshot-every N DIR]";
 
 constexpr const char* kHelp =
@@ -36,6 +36,8 @@ constexpr const char* kHelp =
     "  --audio device|none|FILE.wav   the sound output (FILE.wav: mixed into a file)\n"
     "  --play-seconds S       keep the game running S wall-clock seconds after Network.Start\n"
     "  --deep-link URL        the app was opened by this link (an app-open attribution, docs/services.md)\n"
+    "  --input FILE           play a recorded input script (taps, drags, keys, text; docs/input.md)\n"
+    "                         once the scripts run, and keep running until it is done\n"
     "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing\n"
     "\n"
     "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
@@ -125,6 +127,8 @@ int runPlayer(const std::vector<std::string>& args) {
             if (!value(v) || !ParseSeconds(v, options.playSeconds)) return Usage("--play-seconds needs a positive number");
         } else if (a == "--deep-link") {
             if (!value(options.deepLink) || options.deepLink.empty()) return Usage("--deep-link needs a URL");
+        } else if (a == "--input") {
+            if (!value(options.inputFile) || options.inputFile.empty()) return Usage("--input needs an input script file");
         } else if (a == "--log") {
             if (!value(options.logFile) || options.logFile.empty()) return Usage("--log needs a file");
         } else if (int taken = PlayerDisplay::ParseOption(args, i, options.display, &v); taken != 0) {

@@ -97,12 +97,42 @@ void EventSystem::Process() {
     auto sources = m_Sources;  // a source may remove itself when it is done
     for (auto& s : sources) s.fn();
     for (const PointerEvent& e : PointerInput::Drain()) m_Module->ProcessEvent(e);
-    if (m_SendNavigationEvents)
-        if (GameObject* selected = m_Selected.get()) {
-            BaseEventData data;
-            ExecuteEvents::Execute(selected, data, &IUpdateSelectedHandler::OnUpdateSelected);
-        }
+    KeyInput::Pending keys = KeyInput::Drain();
+    processKeys(std::move(keys.keys), std::move(keys.text));
 }
+
+void EventSystem::processKeys(std::vector<KeyCode> keys, std::string text) {
+    m_FrameKeys = std::move(keys);
+    m_FrameText = std::move(text);
+    if (!m_SendNavigationEvents) return;
+    GameObject* selected = m_Selected.get();
+    if (!selected) return;
+    BaseEventData data;
+    ExecuteEvents::Execute(selected, data, &IUpdateSelectedHandler::OnUpdateSelected);
+    // A control that took the keys (an input field) keeps them from navigation.
+    if (data.used()) return;
+    for (KeyCode key : m_FrameKeys) {
+        selected = m_Selected.get();
+        if (!selected) return;
+        BaseEventData plain;
+        AxisEventData axis;
+        switch (key) {
+            case KeyCode::Return:
+            case KeyCode::KeypadEnter: ExecuteEvents::Execute(selected, plain, &ISubmitHandler::OnSubmit); break;
+            case KeyCode::Escape: ExecuteEvents::Execute(selected, plain, &ICancelHandler::OnCancel); break;
+            case KeyCode::LeftArrow: axis.moveDir = MoveDirection::Left, axis.moveVector = {-1, 0}; break;
+            case KeyCode::RightArrow: axis.moveDir = MoveDirection::Right, axis.moveVector = {1, 0}; break;
+            case KeyCode::UpArrow: axis.moveDir = MoveDirection::Up, axis.moveVector = {0, 1}; break;
+            case KeyCode::DownArrow: axis.moveDir = MoveDirection::Down, axis.moveVector = {0, -1}; break;
+            default: break;
+        }
+        if (axis.moveDir != MoveDirection::None) ExecuteEvents::Execute(selected, axis, &IMoveHandler::OnMove);
+    }
+}
+
+void EventSystem::InjectKey(KeyCode key) { processKeys({key}, {}); }
+
+void EventSystem::InjectText(std::string_view utf8) { processKeys({}, std::string(utf8)); }
 
 void EventSystem::onPhase(FramePhase phase) {
     if (phase == FramePhase::FrameStart) Process();

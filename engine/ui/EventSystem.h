@@ -6,11 +6,14 @@
 // frame's time.
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/KeyInput.h"
 #include "engine/ui/PointerInputModule.h"
 #include "engine/ui/RaycastResult.h"
 
@@ -60,10 +63,18 @@ public:
     void InjectPointerUp(Vector2 screenPosition, int pointerId = 0);
     void InjectPointerCancel(Vector2 screenPosition, int pointerId = 0);
     void InjectScroll(Vector2 screenPosition, Vector2 scrollDelta);
+    // Keys and text as if typed during the current frame: the selected object hears
+    // UpdateSelected (and Submit / Cancel / Move for the keys) now.
+    void InjectKey(KeyCode key);
+    void InjectText(std::string_view utf8);
     // Down and up at one point.
     void InjectClick(Vector2 screenPosition, int pointerId = 0);
     // Down at from, steps moves along the line to to, up at to.
     void InjectDrag(Vector2 from, Vector2 to, int steps = 5, int pointerId = 0);
+
+    // The keys pressed and the text typed in this frame (kept until the next frame's input).
+    const std::vector<KeyCode>& frameKeys() const { return m_FrameKeys; }
+    const std::string& frameText() const { return m_FrameText; }
 
     // Something that produces input each frame before the queue is drained (an input script).
     int addInputSource(std::function<void()> source);
@@ -75,6 +86,7 @@ public:
 
 private:
     void inject(PointerPhase phase, Vector2 position, int pointerId);
+    void processKeys(std::vector<KeyCode> keys, std::string text);
 
     std::unique_ptr<PointerInputModule> m_Module;
     Handle<GameObject> m_Selected;
@@ -82,6 +94,8 @@ private:
     int m_PixelDragThreshold = kDefaultPixelDragThreshold;
     float m_DoubleClickInterval = kDefaultDoubleClickInterval;
     bool m_SendNavigationEvents = true;
+    std::vector<KeyCode> m_FrameKeys;
+    std::string m_FrameText;
     struct Source {
         int id;
         std::function<void()> fn;

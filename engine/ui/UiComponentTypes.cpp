@@ -1,6 +1,8 @@
 #include "engine/ui/UiComponentTypes.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +12,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -17,6 +21,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace bv {
 
@@ -258,12 +264,26 @@ void RegisterText(ComponentRegistry& r) {
         });
 }
 
+const Names<Selectable::NavigationMode> kNavigation{{"None", Selectable::NavigationMode::None},
+                                                    {"Automatic", Selectable::NavigationMode::Automatic}};
+
+void ReadSelectable(Selectable& s, FieldReader& f) {
+    s.setInteractable(f.getBool("interactable", s.interactable()));
+    ReadChildPath(f, "targetGraphic", s.targetGraphicReference());
+    s.setNavigation(ReadEnum(f, "navigation", kNavigation, s.navigation()));
+}
+
+void CopySelectable(Selectable& d, const Selectable& s) {
+    d.setInteractable(s.interactable());
+    d.targetGraphicReference().copyFrom(s.targetGraphicReference(), &s);
+    d.setNavigation(s.navigation());
+}
+
 void RegisterSlider(ComponentRegistry& r) {
     r.Register<Slider>(
         "Slider",
         [](Slider& s, FieldReader& f) {
-            s.setInteractable(f.getBool("interactable", s.interactable()));
-            ReadChildPath(f, "targetGraphic", s.targetGraphicReference());
+            ReadSelectable(s, f);
             ReadChildPath(f, "fillRect", s.fillRectReference());
             ReadChildPath(f, "handleRect", s.handleRectReference());
             s.setDirection(ReadEnum(f, "direction", kDirections, s.direction()));
@@ -273,8 +293,7 @@ void RegisterSlider(ComponentRegistry& r) {
             s.SetValueWithoutNotify(f.getFloat("value", s.value()));
         },
         [](Slider& d, const Slider& s) {
-            d.setInteractable(s.interactable());
-            d.targetGraphicReference().copyFrom(s.targetGraphicReference(), &s);
+            CopySelectable(d, s);
             d.fillRectReference().copyFrom(s.fillRectReference(), &s);
             d.handleRectReference().copyFrom(s.handleRectReference(), &s);
             d.setDirection(s.direction());
@@ -292,6 +311,51 @@ void RegisterMasks(ComponentRegistry& r) {
         [](Mask& d, const Mask& s) { d.setShowMaskGraphic(s.showMaskGraphic()); });
     r.Register<RectMask2D>(
         "RectMask2D", [](RectMask2D&, FieldReader&) {}, [](RectMask2D& d, const RectMask2D& s) { d.setPadding(s.padding()); });
+}
+
+// "triggers": kinds by name or number; the listeners are added by code or scripts.
+void ReadTriggers(EventTrigger& t, FieldReader& f) {
+    const nlohmann::json* list = f.getJson("triggers");
+    if (!list) return;
+    if (!list->is_array()) f.fail("triggers", "must be an array of event kinds");
+    for (const auto& item : *list) {
+        std::optional<EventTriggerType> type;
+        if (item.is_number_integer()) type = EventTriggerTypeFromInt(item.get<int>());
+        if (item.is_string()) type = EventTriggerTypeFromName(item.get<std::string>());
+        if (!type) f.fail("triggers", "unknown event kind " + item.dump() + " (0..16 or one of: " +
+                                          std::string(EventTriggerTypeNames()) + ")");
+        t.AddEntry(*type);
+    }
+}
+
+void RegisterControls(ComponentRegistry& r) {
+    r.Register<Button>(
+        "Button", [](Button& b, FieldReader& f) { ReadSelectable(b, f); },
+        [](Button& d, const Button& s) { CopySelectable(d, s); });
+    r.Register<Toggle>(
+        "Toggle",
+        [](Toggle& t, FieldReader& f) {
+            ReadSelectable(t, f);
+            ReadChildPath(f, "graphic", t.graphicReference());
+            if (f.has("group")) t.setGroupPath(f.getString("group"));
+            t.SetIsOnWithoutNotify(f.getBool("isOn", t.isOn()));
+        },
+        [](Toggle& d, const Toggle& s) {
+            CopySelectable(d, s);
+            d.graphicReference().copyFrom(s.graphicReference(), &s);
+            if (!s.groupPath().empty()) d.setGroupPath(s.groupPath());
+            else if (s.group()) d.setGroup(s.group());
+            d.SetIsOnWithoutNotify(s.isOn());
+        });
+    r.Register<ToggleGroup>(
+        "ToggleGroup", [](ToggleGroup& g, FieldReader& f) { g.setAllowSwitchOff(f.getBool("allowSwitchOff", g.allowSwitchOff())); },
+        [](ToggleGroup& d, const ToggleGroup& s) { d.setAllowSwitchOff(s.allowSwitchOff()); });
+    r.Register<EventTrigger>(
+        "EventTrigger", [](EventTrigger& t, FieldReader& f) { ReadTriggers(t, f); },
+        [](EventTrigger& d, const EventTrigger& s) {
+            // The kinds are copied; listeners belong to whoever added them.
+            for (auto& e : s.triggers()) d.AddEntry(e->eventID);
+        });
 }
 
 void RegisterRaycaster(ComponentRegistry& r) {
@@ -344,6 +408,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterCamera(registry);
     RegisterMasks(registry);
     RegisterRaycaster(registry);
+    RegisterControls(registry);
 }
 
 }  // namespace bv

@@ -6,7 +6,7 @@ namespace bv {
 class ComponentRegistry;
 
 // Canvas, CanvasScaler, CanvasGroup, Image, RawImage, Text, Slider, Camera, Mask, RectMask2D,
-// GraphicRaycaster.
+// GraphicRaycaster, Button, Toggle, ToggleGroup, EventTrigger.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace bv

@@ -1,0 +1,17 @@
+#include "engine/ui/Button.h"
+
+namespace bv {
+
+void Button::press() {
+    if (!IsActive() || !IsInteractable()) return;
+    m_OnClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button != PointerEventData::InputButton::Left) return;
+    press();
+}
+
+void Button::OnSubmit(BaseEventData&) { press(); }
+
+}  // namespace bv
