@@ -44,6 +44,25 @@ Engine::~Engine() {
 
 Engine* Engine::current() { return g_Current; }
 
+double Engine::SteadySeconds() { return NowSeconds(); }
+
+int Engine::addIdleHandler(std::function<void(double until)> fn) {
+    m_IdleHandlers.push_back({m_NextIdleId, std::move(fn)});
+    return m_NextIdleId++;
+}
+
+void Engine::removeIdleHandler(int id) {
+    std::erase_if(m_IdleHandlers, [id](const IdleHandler& h) { return h.id == id; });
+}
+
+void Engine::runIdle(double until) {
+    auto handlers = m_IdleHandlers;  // a handler may remove itself
+    for (auto& h : handlers) {
+        if (NowSeconds() >= until) break;
+        h.fn(until);
+    }
+}
+
 void Engine::advanceClock() {
     double unscaled;
     if (m_Options.clock == ClockMode::Simulated) {
@@ -53,6 +72,10 @@ void Engine::advanceClock() {
         double now = NowSeconds();
         if (targetFrameRate > 0 && m_Time.frameCount > 0) {
             double due = m_LastRealFrame + 1.0 / targetFrameRate;
+            if (now < due && !m_IdleHandlers.empty()) {
+                runIdle(due);
+                now = NowSeconds();
+            }
             if (now < due) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
                 now = NowSeconds();

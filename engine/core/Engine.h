@@ -111,6 +111,12 @@ public:
     // Called at the start of every frame (web request polling and the like).
     int addFramePoller(std::function<void()> fn);
     void removeFramePoller(int id);
+    // Work for the time a paced frame loop (targetFrameRate, real clock) would sleep, such as
+    // network transfers: fn(until) gets the steady-clock second (SteadySeconds) at which the next
+    // frame is due and returns by then. Nothing calls it on the simulated clock.
+    int addIdleHandler(std::function<void(double until)> fn);
+    void removeIdleHandler(int id);
+    static double SteadySeconds();
 
     void queueDestroy(Object* obj, float delay);
     void flushDestroys();
@@ -151,6 +157,13 @@ private:
     };
     std::vector<Poller> m_Pollers;
     int m_NextPollerId = 1;
+    struct IdleHandler {
+        int id;
+        std::function<void(double)> fn;
+    };
+    std::vector<IdleHandler> m_IdleHandlers;
+    int m_NextIdleId = 1;
+    void runIdle(double until);
 
     struct PendingDestroy {
         ObjectRef ref;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,19 +31,24 @@ bool AtomicFileWriter::open(const std::string& target) {
         m_Error = "Bad download target: '" + target + "'";
         return false;
     }
-    std::filesystem::path parent = std::filesystem::path(target).parent_path();
-    if (!parent.empty()) {
+    m_CommittedSize = -1;
+    m_CommittedMtimeNs = 0;
+    std::string pattern = target + ".part-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    // The parent is made only when missing: most downloads go to a folder that exists.
+    if (fd < 0 && errno == ENOENT && !std::filesystem::path(target).parent_path().empty()) {
+        std::filesystem::path parent = std::filesystem::path(target).parent_path();
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
         if (ec) {
             m_Error = "Cannot create directory " + parent.string() + ": " + ec.message();
             return false;
         }
+        std::copy(pattern.begin(), pattern.end(), name.begin());
+        fd = ::mkstemp(name.data());
     }
-    std::string pattern = target + ".part-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
     if (fd < 0) return fail("Cannot create " + pattern);
     // mkstemp makes the file 0600; content files are read by other tools too.
     ::fchmod(fd, 0644);
@@ -75,6 +81,8 @@ bool AtomicFileWriter::commit() {
         return false;
     }
     if (m_Durable && ::fsync(m_Fd) != 0) return fail("Cannot flush " + m_TempPath);
+    struct stat st {};
+    const bool measured = ::fstat(m_Fd, &st) == 0;
     if (::close(m_Fd) != 0) {
         m_Fd = -1;
         return fail("Cannot close " + m_TempPath);
@@ -82,6 +90,10 @@ bool AtomicFileWriter::commit() {
     m_Fd = -1;
     if (::rename(m_TempPath.c_str(), m_Target.c_str()) != 0) return fail("Cannot replace " + m_Target);
     m_TempPath.clear();
+    if (measured) {
+        m_CommittedSize = static_cast<int64_t>(st.st_size);
+        m_CommittedMtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
     if (!m_Durable) return true;
     // The rename itself is durable only once the directory is flushed.
     std::string dir = std::filesystem::path(m_Target).parent_path().string();

@@ -30,6 +30,9 @@ public:
     const std::string& target() const { return m_Target; }
     const std::string& tempPath() const { return m_TempPath; }
     size_t bytesWritten() const { return m_Written; }
+    // What the committed file measured just before it was closed (-1 / 0 until a commit).
+    int64_t committedSize() const { return m_CommittedSize; }
+    int64_t committedMtimeNs() const { return m_CommittedMtimeNs; }
     const std::string& error() const { return m_Error; }
 
 private:
@@ -39,6 +42,8 @@ private:
     std::string m_TempPath;
     std::string m_Error;
     size_t m_Written = 0;
+    int64_t m_CommittedSize = -1;
+    int64_t m_CommittedMtimeNs = 0;
     int m_Fd = -1;
     bool m_Durable = true;
 };

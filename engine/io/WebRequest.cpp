@@ -55,12 +55,19 @@ struct WebRequest::Network {
     bool polling = false;
     std::string defaultCaBundle;
     WebRequestTimeouts defaultTimeouts;
+    // Transfers whose outcome is known but not handled yet (an idle poll leaves most for the frame).
+    std::vector<std::pair<uint64_t, CURLcode>> done;
+    // Easy handles of finished transfers, reset for the next: a patch of many small files
+    // otherwise builds and tears down one per file.
+    std::vector<CURL*> spare;
+    static constexpr size_t kMaxSpare = 16;
 
     Network() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
     }
     ~Network() {
+        for (CURL* easy : spare) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
     }
     static Network& Get() {
@@ -147,7 +154,14 @@ bool WebRequest::openSink() {
 }
 
 bool WebRequest::startNetwork() {
-    CURL* easy = curl_easy_init();
+    Network& net = Network::Get();
+    CURL* easy = nullptr;
+    if (!net.spare.empty()) {
+        easy = net.spare.back();
+        net.spare.pop_back();
+    } else {
+        easy = curl_easy_init();
+    }
     if (!easy) {
         m_SinkError = "Cannot create a transfer";
         return false;
@@ -211,8 +225,16 @@ bool WebRequest::startNetwork() {
 
 void WebRequest::releaseTransfer() {
     if (m_Easy) {
-        curl_multi_remove_handle(Network::Get().multi, static_cast<CURL*>(m_Easy));
-        curl_easy_cleanup(static_cast<CURL*>(m_Easy));
+        Network& net = Network::Get();
+        auto* easy = static_cast<CURL*>(m_Easy);
+        curl_multi_remove_handle(net.multi, easy);
+        if (net.spare.size() < Network::kMaxSpare) {
+            // Keeps the handle's caches; every option is set again by the next transfer.
+            curl_easy_reset(easy);
+            net.spare.push_back(easy);
+        } else {
+            curl_easy_cleanup(easy);
+        }
         m_Easy = nullptr;
     }
     if (m_HeaderList) {
@@ -379,14 +401,25 @@ void WebRequest::pollLocal() {
     finish(WebRequestResult::Success, {});
 }
 
+bool WebRequest::checkExpectedBody() {
+    if (m_Downloaded != m_ExpectedBodySize) {
+        m_SinkError = "Body does not match: " + std::to_string(m_Downloaded) + " bytes, expected " +
+                      std::to_string(m_ExpectedBodySize);
+    } else {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        bool same = m_BodyMd5.size() == m_ExpectedBodyMd5.size() && !m_BodyMd5.empty() &&
+                    std::equal(m_BodyMd5.begin(), m_BodyMd5.end(), m_ExpectedBodyMd5.begin(),
+                               [&](char a, char b) { return lower(a) == lower(b); });
+        if (same) return true;
+        m_SinkError = "Body does not match: MD5 " + m_BodyMd5 + ", expected " + m_ExpectedBodyMd5;
+    }
+    m_BodyMismatch = true;
+    return false;
+}
+
 void WebRequest::finish(WebRequestResult result, std::string error) {
     releaseTransfer();
     m_Local.reset();
-    if (result == WebRequestResult::Success && m_File.isOpen() && !m_File.commit()) {
-        result = WebRequestResult::DataProcessingError;
-        error = m_File.error();
-    }
-    m_File.abandon();
     if (m_DigestWanted) {
         if (result == WebRequestResult::Success) {
             if (!m_Digest) {  // an empty body
@@ -406,6 +439,17 @@ void WebRequest::finish(WebRequestResult result, std::string error) {
         EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_Digest));
         m_Digest = nullptr;
     }
+    // Checked before the download file replaces anything.
+    if (result == WebRequestResult::Success && m_HasExpectedBody && !checkExpectedBody()) {
+        result = WebRequestResult::DataProcessingError;
+        error = m_SinkError;
+    }
+    if (result == WebRequestResult::Success && m_File.isOpen() && !m_File.commit()) {
+        result = WebRequestResult::DataProcessingError;
+        error = m_File.error();
+    }
+    m_File.abandon();
+    if (result != WebRequestResult::Success && !m_BodyMismatch) m_BodyMd5.clear();
     m_Result = result;
     m_Error = std::move(error);
     m_Done = true;
@@ -421,21 +465,35 @@ void WebRequest::abort() {
     finish(WebRequestResult::ConnectionError, "Request aborted");
 }
 
-void WebRequest::PollAll() {
+void WebRequest::PollAll() { Poll(false); }
+
+void WebRequest::PollIdle() { Poll(true); }
+
+void WebRequest::Poll(bool idle) {
     Network& net = Network::Get();
     if (net.polling) return;
     net.polling = true;
     int running = 0;
     curl_multi_perform(net.multi, &running);
 
-    // Collect first: finishing a request runs callbacks that may add or remove transfers.
-    std::vector<std::pair<uint64_t, CURLcode>> finished;
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(net.multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         void* id = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &id);
-        finished.emplace_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(id)), msg->data.result);
+        net.done.emplace_back(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(id)), msg->data.result);
+    }
+    // Collect first: finishing a request runs callbacks that may add or remove transfers.
+    std::vector<std::pair<uint64_t, CURLcode>> finished;
+    if (!idle) {
+        finished.swap(net.done);
+    } else {
+        std::erase_if(net.done, [&](const std::pair<uint64_t, CURLcode>& d) {
+            auto it = net.live.find(d.first);
+            if (it != net.live.end() && !it->second->m_FinishWhileIdle) return false;
+            finished.push_back(d);
+            return true;
+        });
     }
     for (auto [id, code] : finished) {
         auto it = net.live.find(id);
@@ -444,7 +502,7 @@ void WebRequest::PollAll() {
 
     std::vector<uint64_t> local;
     for (auto& [id, request] : net.live)
-        if (request->m_Local) local.push_back(id);
+        if (request->m_Local && (!idle || request->m_FinishWhileIdle)) local.push_back(id);
     for (uint64_t id : local) {
         auto it = net.live.find(id);
         if (it != net.live.end()) it->second->pollLocal();
@@ -452,10 +510,16 @@ void WebRequest::PollAll() {
     net.polling = false;
 }
 
-void WebRequest::WaitForActivity(int timeoutMs) {
+void WebRequest::WaitForActivity(int timeoutMs, bool idle) {
     Network& net = Network::Get();
     for (auto& [id, request] : net.live)
-        if (request->m_Local) return;  // local reads always have work
+        if (request->m_Local && (!idle || request->m_FinishWhileIdle)) return;  // local reads always have work
+    // An outcome already known is work too.
+    if (!idle && !net.done.empty()) return;
+    for (auto& [id, code] : net.done) {
+        auto it = net.live.find(id);
+        if (it != net.live.end() && it->second->m_FinishWhileIdle) return;
+    }
     curl_multi_poll(net.multi, nullptr, 0, std::max(0, timeoutMs), nullptr);
 }
 

@@ -55,6 +55,24 @@ public:
     void setBodyDigest(bool on) { m_DigestWanted = on; }
     // Lower-case hex MD5 of the whole body once the request succeeded; empty otherwise.
     const std::string& bodyMd5() const { return m_BodyMd5; }
+    // The body must be exactly size bytes with this MD5 (hex digits in any case). Checked before a
+    // download file replaces its target: a mismatch fails the request ("Body does not match ...",
+    // bodyMismatch()) and leaves the target as it was. Turns the body digest on.
+    void setExpectedBody(uint64_t size, std::string md5) {
+        m_ExpectedBodySize = size;
+        m_ExpectedBodyMd5 = std::move(md5);
+        m_HasExpectedBody = true;
+        m_DigestWanted = true;
+    }
+    // True when the request failed the check above.
+    bool bodyMismatch() const { return m_BodyMismatch; }
+    // Size and modification time (ns since the epoch) of the download file as it was committed;
+    // -1 and 0 before that. Saves the caller a stat of the file it just got.
+    int64_t committedFileSize() const { return m_File.committedSize(); }
+    int64_t committedFileMtimeNs() const { return m_File.committedMtimeNs(); }
+    // The request may be finished by PollIdle() between frames, not only by the frame's PollAll().
+    // Only for owners that poll isDone() and set no completion callback that expects a frame.
+    void setFinishWhileIdle(bool on) { m_FinishWhileIdle = on; }
     void setTimeouts(const WebRequestTimeouts& timeouts) { m_Timeouts = timeouts; }
     const WebRequestTimeouts& timeouts() const { return m_Timeouts; }
     // The body may be at most this many bytes. A server announcing or sending more
@@ -93,9 +111,13 @@ public:
     // Advances every request. send() attaches it to the current Engine's frame start; loops
     // without an Engine call it themselves.
     static void PollAll();
+    // Advances every transfer but finishes only the requests marked setFinishWhileIdle; the
+    // others' outcomes wait for the next PollAll(). For the time a frame loop would sleep.
+    static void PollIdle();
     // Sleeps until a network request has something to do or timeoutMs passed. For headless
     // loops and tests that would otherwise spin; a frame never calls it.
-    static void WaitForActivity(int timeoutMs);
+    // idle: only the requests PollIdle() finishes count (others wait for the frame anyway).
+    static void WaitForActivity(int timeoutMs, bool idle = false);
     static size_t ActiveCount();
 
     // Process-wide defaults for requests created afterwards.
@@ -116,6 +138,9 @@ private:
     bool consume(const char* data, size_t size);
     std::string maxBodyError() const;
     void releaseTransfer();
+    // False (with m_SinkError set) when the body is not the one expected.
+    bool checkExpectedBody();
+    static void Poll(bool idle);
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
@@ -152,6 +177,11 @@ private:
     bool m_HasMaxBody = false;
     bool m_ExceededMax = false;
     bool m_DigestWanted = false;
+    bool m_HasExpectedBody = false;
+    bool m_BodyMismatch = false;
+    bool m_FinishWhileIdle = false;
+    uint64_t m_ExpectedBodySize = 0;
+    std::string m_ExpectedBodyMd5;
     void* m_Digest = nullptr;  // EVP_MD_CTX*
     std::string m_BodyMd5;
 };

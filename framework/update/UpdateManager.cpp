@@ -11,6 +11,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
@@ -556,40 +557,45 @@ Task UpdateManager::RunTasks() {
 struct UpdateManager::Transfer {
     const UpdateTask* task = nullptr;
     std::unique_ptr<WebRequest> request;
-    std::string target;
     bool downloading = false;
     bool verify = false;
-    bool settled = false;
-    // A transfer dropped unchecked (its manager went away) leaves no staging file behind.
-    ~Transfer() {
-        request.reset();
-        std::error_code ec;
-        if (verify && !settled) fs::remove(target, ec);
-    }
+};
+
+// One phase's transfers: started in index order into a window, checked and installed in that order
+// as they finish (in the frame or while the frame loop waits), reported by the frame.
+struct UpdateManager::Phase {
+    const std::vector<UpdateTask>* tasks = nullptr;
+    int step = 0;
+    std::deque<std::unique_ptr<Transfer>> window;
+    std::deque<std::pair<const UpdateTask*, bool>> settled;  // installed (or failed), not reported yet
+    size_t next = 0;
+    bool drained() const { return window.empty() && next >= tasks->size(); }
 };
 
 std::unique_ptr<UpdateManager::Transfer> UpdateManager::StartTransfer(const UpdateTask& task, int step) {
     auto transfer = std::make_unique<Transfer>();
     transfer->task = &task;
     transfer->downloading = step == AppConst::StartStep_Update;
-    // Downloads are checked against their index entry before they replace anything.
     transfer->verify = transfer->downloading && !task.hash.empty();
-    transfer->target = transfer->verify ? task.output + kStagingSuffix : task.output;
-    std::error_code ec;
-    if (transfer->verify) fs::remove(transfer->target, ec);  // left over from an interrupted run
 
     auto request = WebRequest::Get(task.url);
-    request->setDownloadFile(transfer->target);
+    // NOTE: the request writes a temporary sibling and renames it over the output only once the
+    // body is complete and, for downloads, matches the index entry's size and MD5: a bad transfer
+    // never replaces the file that was there.
+    request->setDownloadFile(task.output);
     // NOTE: no fsync per file: the next start's size and MD5 comparison re-fetches a file that a
     // power cut tore, and the index itself is still written durably.
     request->setDownloadDurable(false);
     // Also for unpacks: the digest becomes the file's record without reading it again.
     request->setBodyDigest(true);
+    // Nothing waits on its completion but this pump, so it may finish between frames.
+    request->setFinishWhileIdle(true);
     if (transfer->downloading) {
         // NOTE: the index says how big the file is; a server sending more (an endless body) is
         // cut there, and one too slow for the size runs into a deadline instead of holding the boot.
         const int64_t size = std::max(0, task.size);
         request->setMaxBodyBytes(static_cast<uint64_t>(size));
+        if (transfer->verify) request->setExpectedBody(static_cast<uint64_t>(size), task.hash);
         WebRequestTimeouts timeouts = request->timeouts();
         double seconds =
             m_Limits.transferSlackSeconds + static_cast<double>(size) / static_cast<double>(m_Limits.minBytesPerSecond);
@@ -603,53 +609,96 @@ std::unique_ptr<UpdateManager::Transfer> UpdateManager::StartTransfer(const Upda
 
 bool UpdateManager::FinishTransfer(Transfer& transfer) {
     const UpdateTask& task = *transfer.task;
-    transfer.settled = true;
     std::unique_ptr<WebRequest> request = std::move(transfer.request);
-    std::error_code ec;
     if (!request->succeeded()) {
-        Debugger::LogError("UpdateManager: " + task.url + " failed: " + request->error());
-        if (transfer.verify) fs::remove(transfer.target, ec);
+        if (request->bodyMismatch()) {
+            const bool sizeDiffers = request->downloadedBytes() != static_cast<uint64_t>(std::max(0, task.size));
+            Debugger::LogError("UpdateManager: " + task.name + " does not match its index entry (" +
+                               (sizeDiffers ? "size " + std::to_string(request->downloadedBytes())
+                                            : "MD5 " + request->bodyMd5()) +
+                               "), discarded");
+        } else {
+            Debugger::LogError("UpdateManager: " + task.url + " failed: " + request->error());
+        }
         return false;
     }
-    std::string md5 = request->bodyMd5();
-    request.reset();
-    if (transfer.verify) {
-        int64_t size = FileSize(transfer.target);
-        if (size != task.size || !SameHash(md5, task.hash)) {
-            Debugger::LogError("UpdateManager: " + task.name + " does not match its index entry (" +
-                               (size != task.size ? "size " + std::to_string(size) : "MD5 " + md5) + "), discarded");
-            fs::remove(transfer.target, ec);
-            return false;
-        }
-        fs::rename(transfer.target, task.output, ec);
-        if (ec) {
-            Debugger::LogError("UpdateManager: cannot move " + transfer.target + " into place: " + ec.message());
-            fs::remove(transfer.target, ec);
-            return false;
-        }
-    } else if (!transfer.downloading) {
+    const std::string& md5 = request->bodyMd5();
+    if (!transfer.downloading) {
         const AssetInfo* local = _localAssetFileIndex->AssetInfos().find(task.name);
         if (local && !SameHash(md5, local->hash))
             Debugger::LogError("UpdateManager: the shipped " + task.name + " does not match its index entry (MD5 " + md5 +
                                ")");
     }
-    if (auto stamp = WrittenFileRecords::StampOf(task.output); stamp && !md5.empty())
-        m_Records.Set(task.name, *stamp, md5);
+    // The request measured the file as it closed it: no stat of the file it just wrote.
+    if (request->committedFileSize() >= 0 && !md5.empty())
+        m_Records.Set(task.name, FileStamp{request->committedFileSize(), request->committedFileMtimeNs()}, md5);
+    return true;
+}
+
+bool UpdateManager::AdvanceTransfers(Phase& phase, double until, const Retire* retire) {
+    const bool idle = retire == nullptr;
+    const size_t inFlight = static_cast<size_t>(std::max(1, m_Limits.inFlight));
+    const std::vector<UpdateTask>& tasks = *phase.tasks;
+    for (;;) {
+        if (!m_OverallExpired && SteadyNow() >= m_OverallDeadline) {
+            m_OverallExpired = true;
+            Debugger::LogError("UpdateManager: the update ran past its time limit; the files not fetched yet are "
+                               "left for the next start");
+            for (auto& transfer : phase.window) transfer->request->abort();
+        }
+        while (!m_OverallExpired && phase.window.size() < inFlight && phase.next < tasks.size())
+            phase.window.push_back(StartTransfer(tasks[phase.next++], phase.step));
+        idle ? WebRequest::PollIdle() : WebRequest::PollAll();
+        bool settled = false;
+        while (!phase.window.empty() && phase.window.front()->request->isDone()) {
+            std::unique_ptr<Transfer> transfer = std::move(phase.window.front());
+            phase.window.pop_front();
+            const bool ok = FinishTransfer(*transfer);
+            settled = true;
+            // The frame reports at once (before the next transfer starts); between frames the
+            // report waits for the frame.
+            if (!retire) {
+                phase.settled.emplace_back(transfer->task, ok);
+            } else if (!(*retire)(ok, *transfer->task)) {
+                return false;
+            }
+        }
+        if (phase.window.empty() && (m_OverallExpired || phase.next >= tasks.size())) break;
+        const double now = SteadyNow();
+        if (now >= until) break;
+        if (!settled) WebRequest::WaitForActivity(static_cast<int>(std::ceil((until - now) * 1000.0)), idle);
+    }
     return true;
 }
 
 Task UpdateManager::RunPhase(const std::vector<UpdateTask>& tasks, int step) {
-    // Transfers run back to back, several in flight, as long as the frame's budget lasts; they
-    // are checked, installed and reported strictly in index order, one completion per file.
+    // Transfers run back to back, several in flight, within the frame's budget and in the time the
+    // frame loop would sleep; they are checked and installed strictly in index order, and reported
+    // by the frame in that order, one completion per file.
     std::weak_ptr<int> life = m_Life;
     const bool downloading = step == AppConst::StartStep_Update;
     int64_t& finished = downloading ? _downloadedSize : _unpackedSize;
     const int64_t total = downloading ? _totalDownloadSize : _totalUnpackSize;
-    const size_t inFlight = static_cast<size_t>(std::max(1, m_Limits.inFlight));
-    std::deque<std::unique_ptr<Transfer>> window;
-    size_t next = 0;
+    Phase phase;
+    phase.tasks = &tasks;
+    phase.step = step;
+    // The idle handler works on this phase while the coroutine lives; the guard ends that however
+    // the routine ends (finished, stopped with its owner, or its manager removed by a callback).
+    struct IdleGuard {
+        Engine* engine = nullptr;
+        int id = 0;
+        ~IdleGuard() {
+            if (engine && id) engine->removeIdleHandler(id);
+        }
+    } guard;
+    if (Engine* engine = Engine::current()) {
+        guard.engine = engine;
+        guard.id = engine->addIdleHandler([this, life, &phase](double until) {
+            if (!life.expired()) AdvanceTransfers(phase, until, nullptr);
+        });
+    }
     // Returns false when a callback removed this manager.
-    auto retire = [&](bool ok, const UpdateTask& task) {
+    Retire retire = [&](bool ok, const UpdateTask& task) {
         if (!ok) {
             ++m_FailedTasks;
             m_FailedFiles.push_back(task.name);
@@ -658,44 +707,26 @@ Task UpdateManager::RunPhase(const std::vector<UpdateTask>& tasks, int step) {
         ReportProgress(Fraction(finished, total), task.name, step);
         return !life.expired();
     };
-    while (next < tasks.size() || !window.empty()) {
-        const double frameStart = SteadyNow();
-        const double frameEnd = frameStart + FrameBudgetLeft();
-        for (;;) {
-            if (!m_OverallExpired && SteadyNow() >= m_OverallDeadline) {
-                m_OverallExpired = true;
-                Debugger::LogError("UpdateManager: the update ran past its time limit; the files not fetched yet are "
-                                   "left for the next start");
-                for (auto& transfer : window) transfer->request->abort();
-            }
-            if (m_OverallExpired && window.empty()) {
-                while (next < tasks.size()) {
-                    const UpdateTask& task = tasks[next++];
-                    Debugger::LogError("UpdateManager: " + task.url + " failed: not started, out of time");
-                    if (!retire(false, task)) co_return;
-                }
-                break;
-            }
-            while (!m_OverallExpired && window.size() < inFlight && next < tasks.size())
-                window.push_back(StartTransfer(tasks[next++], step));
-            WebRequest::PollAll();
-            bool retired = false;
-            while (!window.empty() && window.front()->request->isDone()) {
-                std::unique_ptr<Transfer> transfer = std::move(window.front());
-                window.pop_front();
-                bool ok = FinishTransfer(*transfer);
-                if (!retire(ok, *transfer->task)) co_return;
-                retired = true;
-            }
-            if (window.empty() && next >= tasks.size()) break;
-            const double now = SteadyNow();
-            if (now >= frameEnd) break;
-            if (!retired) WebRequest::WaitForActivity(static_cast<int>(std::ceil((frameEnd - now) * 1000.0)));
+    for (;;) {
+        // What finished while the frame loop waited is reported first, in order.
+        while (!phase.settled.empty()) {
+            auto [task, ok] = phase.settled.front();
+            phase.settled.pop_front();
+            if (!retire(ok, *task)) co_return;
         }
+        const double frameStart = SteadyNow();
+        if (!AdvanceTransfers(phase, frameStart + FrameBudgetLeft(), &retire)) co_return;
         SpendFrameBudget(SteadyNow() - frameStart);
-        if (window.empty() && next >= tasks.size()) break;
-        if (!window.empty()) {
-            const Transfer& head = *window.front();
+        if (m_OverallExpired && phase.window.empty()) {
+            while (phase.next < tasks.size()) {
+                const UpdateTask& task = tasks[phase.next++];
+                Debugger::LogError("UpdateManager: " + task.url + " failed: not started, out of time");
+                if (!retire(false, task)) co_return;
+            }
+        }
+        if (phase.drained() && phase.settled.empty()) break;
+        if (!phase.window.empty()) {
+            const Transfer& head = *phase.window.front();
             double inFlightBytes = static_cast<double>(head.request->progress()) * head.task->size;
             ReportProgress(Fraction(static_cast<int64_t>(inFlightBytes) + finished, total), head.task->name, step);
             if (life.expired()) co_return;

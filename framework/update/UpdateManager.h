@@ -109,6 +109,7 @@ public:
 
 private:
     struct Transfer;
+    struct Phase;
     Task UpdateRoutine();
     Task LoadIndexes(bool& haveLocal);
     Task LoadIndex(std::string url, std::unique_ptr<AssetFileIndex>& out, std::string& error, uint64_t maxBytes = 0);
@@ -127,6 +128,13 @@ private:
     std::unique_ptr<Transfer> StartTransfer(const UpdateTask& task, int step);
     // Checks and installs a finished transfer; false when it failed.
     bool FinishTransfer(Transfer& transfer);
+    // Reports one settled transfer; false when a callback removed this manager.
+    using Retire = std::function<bool(bool ok, const UpdateTask& task)>;
+    // Starts, polls and installs the phase's transfers until `until` (steady seconds) or until
+    // none is left to start or wait for, reporting each through retire. Without retire (between
+    // frames, through WebRequest::PollIdle) settled transfers wait in the phase for the frame.
+    // False when retire said the manager is gone.
+    bool AdvanceTransfers(Phase& phase, double until, const Retire* retire);
     Task HashFile(std::string path, std::string& hash, std::string& error);
     // Seconds of this frame's transfer budget not spent yet.
     double FrameBudgetLeft();
