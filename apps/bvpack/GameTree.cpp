@@ -382,15 +382,62 @@ void GameTree::scanScripts(const fs::path& gameDir, const Warn& warn) {
     }
 }
 
+namespace {
+
+bool HoldsMain(const nlohmann::json& node) {
+    if (!node.is_object()) return false;
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        for (const auto& component : *c)
+            if (component.is_object() && component.value("type", "") == "Main") return true;
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (const auto& child : *ch)
+            if (HoldsMain(child)) return true;
+    return false;
+}
+
+// A scene the player can boot (Start, or any that carries the boot component) ships in the app
+// package; the others are content the scripts load later, updated like any package.
+bool IsStartScene(const std::string& entry, const nlohmann::json& doc) {
+    if (entry == "Scenes/Start.unity") return true;
+    if (auto roots = doc.find("roots"); doc.is_object() && roots != doc.end() && roots->is_array())
+        for (const auto& root : *roots)
+            if (HoldsMain(root)) return true;
+    return false;
+}
+
+}  // namespace
+
 void GameTree::scanShipped(const fs::path& gameDir) {
     for (const char* folder : {"Scenes", "Resources"}) {
         fs::path root = gameDir / folder;
         if (!fs::is_directory(root)) continue;
         for (const auto& file : FilesUnder(root)) {
-            if (Ext(file.string()) == ".unity") ParseJsonFile(Text(ReadWholeFile(file)), file.string());
-            m_Shipped.push_back({std::string(folder) + "/" + Relative(file, root), file});
+            const std::string entry = std::string(folder) + "/" + Relative(file, root);
+            if (Ext(file.string()) == ".unity") {
+                std::vector<uint8_t> bytes = ReadWholeFile(file);
+                nlohmann::json doc = ParseJsonFile(Text(bytes), file.string());
+                if (std::string(folder) == "Scenes" && !IsStartScene(entry, doc)) {
+                    packScene(file, entry, std::move(bytes));
+                    continue;
+                }
+            }
+            m_Shipped.push_back({entry, file});
         }
     }
+}
+
+// Scenes/Battle.unity is the asset Battle.unity of scenes.unity3d (the package of its folder, by
+// the resource manager's rule), loadable by the name "Battle" while that package is loaded.
+void GameTree::packScene(const fs::path& file, const std::string& entry, std::vector<uint8_t> bytes) {
+    const std::string fileName = file.filename().string();
+    const std::string dir = entry.substr(0, entry.size() - fileName.size() - 1);
+    CheckFolderNames(file, dir);
+    if (dir.find('.') != std::string::npos)
+        throw ToolError(file.string() + ": folder names under Scenes/ cannot contain '.'");
+    const std::string package = fw::Util::GetFileBundleName(dir + "/");
+    SourceAsset asset{fileName, "Scene", entry, file.string(), std::move(bytes)};
+    readJsonAsset(asset, ".unity", dir, package);
+    packageNamed(package).assets.push_back(std::move(asset));
 }
 
 void GameTree::resolveDependencies(const Warn& warn) {

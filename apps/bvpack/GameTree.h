@@ -52,6 +52,7 @@ private:
     void readJsonAsset(SourceAsset& asset, const std::string& ext, const std::string& dir, const std::string& package);
     void scanScripts(const std::filesystem::path& gameDir, const Warn& warn);
     void scanShipped(const std::filesystem::path& gameDir);
+    void packScene(const std::filesystem::path& file, const std::string& entry, std::vector<uint8_t> bytes);
     void resolveDependencies(const Warn& warn);
     SourcePackage& packageNamed(const std::string& name);
 

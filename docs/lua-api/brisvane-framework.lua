@@ -426,6 +426,7 @@ function Util.SetRendererMaterials(obj, materials) end
 function Util.SetLightMap(obj, index, scaleOffset) end
 
 ---@return boolean
+---@overload fun(name: string): boolean
 function Util.CaptureScreenshot() end
 
 ---@return string

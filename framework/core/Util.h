@@ -130,6 +130,9 @@ public:
     static void SetRendererMaterials(GameObject* obj, std::vector<std::shared_ptr<Material>> materials);
     static void SetLightMap(GameObject* obj, int index, Vector4 scaleOffset);
     static bool CaptureScreenshot();
+    // A named picture for the game's own records: <persistent data>/Screenshots/<name>.png, the
+    // name letters, digits, '-' and '_' only (at most 64); false (logged) otherwise.
+    static bool CaptureScreenshot(const std::string& name);
 
     // Engine coordinate conversions; cam null means an overlay canvas.
     static Vector3 ScreenPointToWorldPointInRectangle(RectTransform* rt, Vector2 screenPoint, const Camera* cam);

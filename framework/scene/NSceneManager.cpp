@@ -1,17 +1,22 @@
 #include "framework/scene/NSceneManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/content/SceneAsset.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gles/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "framework/core/App.h"
 #include "framework/core/Debugger.h"
+#include "framework/core/Util.h"
+#include "framework/resources/ResourceManager.h"
 #include "framework/scripting/LuaManager.h"
 
 namespace bv::fw {
@@ -90,8 +95,41 @@ void NSceneManager::LoadSceneAsync(const std::string& sceneName, ProgressCallbac
     StartTask(this, LoadTask(sceneName, std::move(callback)));
 }
 
+// Scenes are content: "Battle" is Scenes/Battle.unity in the package of the Scenes folder, and
+// "Scenes/Levels/SLevel01" names one in a sub-folder. Empty when no such package is in the manifest.
+std::string NSceneManager::ScenePathOf(const std::string& sceneName) {
+    ResourceManager* resources = App::resourceManager();
+    if (!resources || sceneName.empty()) return {};
+    std::string path = sceneName;
+    if (path.rfind("Scenes/", 0) != 0) path = "Scenes/" + path;
+    if (path.size() < 6 || path.compare(path.size() - 6, 6, ".unity") != 0) path += ".unity";
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string package = Util::GetFileBundleName(folder);
+    const auto& all = resources->GetAllAssetBundleList();
+    return std::find(all.begin(), all.end(), package) != all.end() ? path : std::string();
+}
+
 Task NSceneManager::LoadTask(std::string sceneName, ProgressCallback report) {
     SceneManager& scenes = Engine::current()->scenes();
+    // A scene of a package that is not loaded yet: its package comes first (the engine learns the
+    // scenes of a package when it loads), then the scene loads by its name.
+    if (!scenes.CanLoad(sceneName)) {
+        const std::string path = ScenePathOf(sceneName);
+        if (!path.empty()) {
+            auto done = std::make_shared<bool>(false);
+            const std::string package = Util::GetFileBundleName(path.substr(0, path.rfind('/') + 1));
+            App::resourceManager()->LoadResource(path, AssetType::Of<SceneAsset>(),
+                                                 [done](std::shared_ptr<Object>) { *done = true; });
+            // A load the manager refused never calls back: stop waiting once it holds no request.
+            while (!*done) {
+                ResourceManager* resources = App::resourceManager();
+                if (!resources || !resources->HasLoadRequest(package)) break;
+                co_await NextFrame{};
+            }
+            const std::string file = path.substr(path.rfind('/') + 1);
+            sceneName = file.substr(0, file.size() - 6);
+        }
+    }
     // NOTE: a scene the engine cannot load would leave a waiting script without an answer; it is
     // reported as a failed load instead.
     if (!scenes.CanLoad(sceneName)) {

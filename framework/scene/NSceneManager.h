@@ -43,6 +43,9 @@ public:
     Handle<Canvas> canvas;
     std::string loadingScene;
 
+    // The content path of a scene kept in a package ("Scenes/Battle.unity"), empty when none is.
+    static std::string ScenePathOf(const std::string& sceneName);
+
 private:
     Task LoadTask(std::string sceneName, ProgressCallback report);
     Task CaptureTask(LuaCallback callback);

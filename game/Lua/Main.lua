@@ -3,7 +3,9 @@
 local Greeting = require "Common/Greeting"
 local ContentInfo = require "Game/Boot/ContentInfo"
 local SoundDemo = require "Common/SoundDemo"
-local MotionDemo = require "Common/MotionDemo"
+-- The script objects behind the panels (InitializeClassHandle, CallHandleFunction) and the flow.
+require "Game/Flow/Views"
+local Flow = require "Game/Flow/Flow"
 
 local function log(fmt, ...)
     print("[lua] " .. string.format(fmt, ...))
@@ -17,6 +19,8 @@ local starts = 0
 function Network.Start(code)
     starts = starts + 1
     log("Network.Start(%s) call %d", tostring(code), starts)
+    -- The boot is done: the login scene comes next.
+    if starts == 1 and App.UIManager and App.SceneManager then Flow.Start() end
 end
 
 function Network.Unload() log("Network.Unload()") end
@@ -68,7 +72,6 @@ function Main()
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end
     if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
-    if App.ResourceManager and TweenPlayer then MotionDemo.Start(App.ResourceManager, log) end
 end
 
 function OnApplicationPause(paused)

@@ -35,7 +35,13 @@ TEST_F(BootTest, ColdBootUnpacksAndDownloadsThenWarmBootFetchesNothing) {
     EXPECT_EQ(s["contentVersion"], 42);
     EXPECT_EQ(s["encryptMode"], "EncryptAll");
     EXPECT_TRUE(s["unpackMode"]);
-    EXPECT_EQ(s["packagesLoaded"], s["packagesInManifest"]) << s.dump(1);
+    // The preload holds the ten start-up packages (with their dependencies) and every script
+    // package; the scenes and the battle's panel load when the game goes there.
+    std::vector<std::string> loaded = s["packages"].get<std::vector<std::string>>();
+    for (const auto& name : FixedPackages()) EXPECT_EQ(std::count(loaded.begin(), loaded.end(), name), 1) << name;
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "lua_game_flow.unity3d"), 1) << s.dump(1);
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "scenes.unity3d"), 0) << s.dump(1);
+    EXPECT_LT(s["packagesLoaded"].get<int>(), s["packagesInManifest"].get<int>());
 
     // Only the two files v2 changed come over the wire; every other shipped file is unpacked.
     std::vector<std::string> downloaded = cold.progressFiles(kDownload);

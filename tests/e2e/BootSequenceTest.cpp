@@ -31,7 +31,8 @@ struct PreloadCase {
 
 TEST_F(BootTest, PreloadStartsWithTheTenFixedPackagesAndSkipsWhatADependencyLoaded) {
     const PreloadCase cases[] = {
-        {"v1", {"lua.unity3d", "lua_common.unity3d", "lua_game_boot.unity3d", "lua_game_net.unity3d"}},
+        {"v1", {"lua.unity3d", "lua_common.unity3d", "lua_game_boot.unity3d", "lua_game_flow.unity3d", "lua_game_net.unity3d",
+                "lua_game_sbattle.unity3d", "lua_game_slobby.unity3d", "lua_game_slogin.unity3d"}},
         {"noscripts", {}},
     };
     for (const PreloadCase& c : cases) {

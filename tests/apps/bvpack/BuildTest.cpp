@@ -267,5 +267,45 @@ TEST_F(BuildTest, RebuildingReplacesOutAndPlainProgressLinesOffATerminal) {
         EXPECT_EQ(e.path().filename().string().find(".out.tmp"), std::string::npos) << e.path();
 }
 
+TEST_F(BuildTest, ScenesWithoutTheBootComponentArePackagesAndBootScenesShipInTheApp) {
+    const std::string plain = R"({"type": "Scene", "roots": [{"name": "Arena", "rect": {},
+        "components": [{"type": "Image", "sprite": "ResourcesDynamic/UI/Common/btn.png"}]}]})";
+    test::WriteFile(m_Game / "Scenes/Battle.unity", plain);
+    test::WriteFile(m_Game / "Scenes/Levels/SLevel01.unity", plain);
+    test::WriteFile(m_Game / "Scenes/Debug.unity", R"({"type": "Scene", "roots": [{"name": "Global",
+        "components": [{"type": "Main", "m_BundleMode": true}]}]})");
+    fs::path out = m_Dir / "out";
+    auto r = Build({}, out);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // A scene is the asset of its folder's package, named by the file; it depends on what it shows.
+    auto scenes = Open(Files(out, 41) / "scenes.unity3d", false);
+    ASSERT_TRUE(scenes);
+    EXPECT_EQ(scenes->GetAllAssetNames(), std::vector<std::string>{"Battle.unity"});
+    EXPECT_EQ(scenes->GetAssetType("Battle.unity"), "Scene");
+    auto levels = Open(Files(out, 41) / "scenes_levels.unity3d", false);
+    ASSERT_TRUE(levels);
+    EXPECT_EQ(levels->GetAllAssetNames(), std::vector<std::string>{"SLevel01.unity"});
+    Open(Files(out, 41) / "StreamingAssets", false);
+    EXPECT_EQ(service().GetManifest()->GetDirectDependencies("scenes.unity3d"),
+              std::vector<std::string>{"resourcesdynamic_ui_common.unity3d"});
+
+    // Scenes that can boot stay files of the app package; packaged ones are not there twice.
+    auto zip = ZipArchive::Open((out / "app.apk").string());
+    ASSERT_TRUE(zip);
+    EXPECT_TRUE(zip->contains("assets/Scenes/Start.unity"));
+    EXPECT_TRUE(zip->contains("assets/Scenes/Debug.unity"));
+    EXPECT_FALSE(zip->contains("assets/Scenes/Battle.unity"));
+    EXPECT_FALSE(zip->contains("assets/Scenes/Levels/SLevel01.unity"));
+    EXPECT_TRUE(zip->contains("assets/scenes.unity3d"));
+}
+
+TEST_F(BuildTest, APackagedSceneIsCheckedLikeATemplate) {
+    test::WriteFile(m_Game / "Scenes/Battle.unity", R"({"type": "Scene", "roots": [{"name": "A", "components": [{"type": "Imag"}]}]})");
+    auto r = Build({}, m_Dir / "out");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Battle.unity: /roots/0/components/0/type: unknown component type 'Imag'"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace bv

@@ -20,10 +20,13 @@ protected:
         engine().scenes().DontDestroyOnLoad(GameObject::Find("Global"));
         for (const char* name : {"Lobby", "SLevel03", "SLevel05_b"})
             engine().scenes().RegisterBuilder(name, [](Scene&) { return true; });
+        // Scenes as content: the Scenes folder's package and one of a sub-folder.
+        WritePackage("scenes.unity3d", {{"Arena.unity", "Scene", SceneJson("ArenaFloor")}});
+        WritePackage("scenes_levels.unity3d", {{"SLevel07.unity", "Scene", SceneJson("LevelFloor")}});
         WriteTestScriptsPackage({{"Scenes.lua.bytes", R"(
             calls = {}
             SceneLoader = {}
-            for _, n in ipairs({"Lobby", "SLevel00", "SLevel05"}) do
+            for _, n in ipairs({"Lobby", "SLevel00", "SLevel05", "Arena", "SLevel07"}) do
                 SceneLoader[n] = function(...) calls[#calls + 1] = "loader:" .. n .. ":" .. select('#', ...) end
             end
             owner = {}
@@ -35,6 +38,14 @@ protected:
         ASSERT_TRUE(StartLua());
         ASSERT_EQ(Run("require 'Scenes'"), "");
         App::Instance().AddManager<NSceneManager>("SceneManager");
+    }
+    static std::string SceneJson(const std::string& root) {
+        return R"({"type": "Scene", "roots": [{"name": ")" + root + R"(", "transform": {}}]})";
+    }
+    void WritePackage(const std::string& name, const std::vector<PackageSource>& assets) {
+        auto bytes = BuildPackage(assets);
+        bv::test::WriteFile(m_Dir / name, std::string(bytes.begin(), bytes.end()));
+        m_Packages.push_back(name);
     }
     std::string Calls() {
         EXPECT_EQ(Run("c = table.concat(calls, ' ') calls = {}"), "");
@@ -106,6 +117,32 @@ TEST_F(NSceneManagerTest, TwoCapturesInOneFrameBothCallBackAndTheOverlayShowsThe
     EXPECT_FALSE(overlay->activeSelf());
     EXPECT_EQ(overlay->GetComponent<Canvas>()->sortingOrder(), -10);
     Object::DestroyImmediate(overlay);
+}
+
+TEST_F(NSceneManagerTest, ASceneOfAPackageLoadsWithItsPackageFirst) {
+    ASSERT_EQ(Run("App.SceneManager:LoadSceneAsyncLua('Arena', owner, report)"), "");
+    engine().runFrames(30);
+    std::string calls = Calls();
+    EXPECT_NE(calls.find("Arena=1.00 loader:Arena:0"), std::string::npos) << calls;
+    EXPECT_EQ(scenes().ActiveScene(), "Arena");
+    EXPECT_TRUE(GameObject::Find("ArenaFloor"));
+    EXPECT_EQ(App::resourceManager()->LoadedAssetBundles().count("scenes.unity3d"), 1u);
+
+    // A sub-folder's scene by its path; the loader is the script's name for it.
+    ASSERT_EQ(Run("App.SceneManager:LoadSceneAsyncLua('SLevel07', 'Levels/SLevel07', owner, report)"), "");
+    engine().runFrames(30);
+    calls = Calls();
+    EXPECT_NE(calls.find("SLevel07=1.00 loader:SLevel07:0"), std::string::npos) << calls;
+    EXPECT_TRUE(GameObject::Find("LevelFloor"));
+    EXPECT_FALSE(GameObject::Find("ArenaFloor")) << "the earlier scene was replaced";
+}
+
+TEST_F(NSceneManagerTest, ASceneMissingFromItsPackageIsAFailedReport) {
+    ASSERT_EQ(Run("App.SceneManager:LoadSceneAsyncLua('Colosseum', owner, report)"), "");
+    engine().runFrames(30);
+    std::string calls = Calls();
+    EXPECT_NE(calls.find("Colosseum=-1.00"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("loader:"), std::string::npos) << calls;
 }
 
 }  // namespace

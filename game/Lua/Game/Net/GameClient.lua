@@ -50,6 +50,7 @@ local function send(name, messageType, message)
 end
 
 local handlers = {}
+local listeners = {}  -- rpc name -> functions
 
 function handlers.RPC_LOGIN_REPLY(m)
     if not m.ok then
@@ -57,6 +58,7 @@ function handlers.RPC_LOGIN_REPLY(m)
         return
     end
     log("logged in as %s (player %d), pushes every %d ms", m.nickname, m.player_id, m.push_millis)
+    GameClient.loggedIn = true
     send("RPC_JOIN_ROOM", "game.JoinRoom", { room = "lobby" })
     send("RPC_ROOM_SAY", "game.RoomSay", { text = "hello from Lua" })
     send("RPC_ECHO", "game.Echo", { seq = 1, data = string.rep("echo ", 4) })
@@ -103,6 +105,19 @@ function GameClient.OnMessageDispatch(netId, id, payload)
         return
     end
     handlers[name](message)
+    for _, fn in ipairs(listeners[name] or {}) do fn(message) end
+end
+
+-- Other parts of the game hear a reply by its rpc name, and send once logged in (false before).
+function GameClient.Listen(name, fn)
+    listeners[name] = listeners[name] or {}
+    table.insert(listeners[name], fn)
+end
+
+function GameClient.Send(name, messageType, message)
+    if not pb or not GameClient.loggedIn then return false end
+    send(name, messageType, message)
+    return true
 end
 
 -- Network.Start connects to server; OnConnect and OnMessageDispatch go on to the client after
