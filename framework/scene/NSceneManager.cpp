@@ -167,8 +167,12 @@ Task NSceneManager::CaptureTask(LuaCallback callback) {
     co_await EndOfFrame{};
     RenderPipeline* pipeline = RenderPipeline::Active();
     RectInt source{0, 0, ScreenTexture->width(), ScreenTexture->height()};
+    // NOTE: read pixels reach the drawn picture only once uploaded; without it every cover after
+    // the first showed the first capture.
     if (!pipeline || !pipeline->ReadPixels(*ScreenTexture, source, 0, 0))
         Log::Warning("BuildScreenTexture: nothing drawn to capture; the picture keeps its last pixels");
+    else
+        ScreenTexture->Apply();
     callback.Call();
     callback.Release();
 }

@@ -19,6 +19,7 @@ protected:
     EngineOptions options() override {
         EngineOptions o;
         o.dataPath = m_Dir.str();
+        o.persistentDataPath = m_Dir.str() + "/data";
         o.screenWidth = 64;
         o.screenHeight = 64;
         return o;
@@ -62,6 +63,20 @@ TEST_F(UtilRenderTest, CaptureScreenshotWritesTheDrawnFrameToScreenshotPath) {
     engine().step();
     EXPECT_TRUE(std::filesystem::exists(Util::ScreenshotPath()));
     EXPECT_EQ(Util::ScreenshotPath(), m_Dir.str() + "/Screenshot.png");
+}
+
+TEST_F(UtilRenderTest, ANamedScreenshotGoesToTheScreenshotsFolderAndOnlyPlainNamesAreTaken) {
+    if (!GraphicsDevice::IsAvailable()) GTEST_SKIP() << "no OpenGL ES device";
+    ASSERT_TRUE(RenderPipeline::Enable());
+    for (const char* bad : {"", "../escape", "a/b", "with space", "dot.png"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Util::CaptureScreenshot(std::string(bad)));
+        EXPECT_TRUE(log().contains("not a plain name"));
+    }
+    ASSERT_TRUE(Util::CaptureScreenshot(std::string("03-lobby_2")));
+    engine().step();
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.path() / "data/Screenshots/03-lobby_2.png"));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.path() / "escape.png"));
 }
 
 }  // namespace

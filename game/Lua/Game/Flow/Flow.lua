@@ -104,6 +104,10 @@ function Flow.Go(sceneName, thenFn)
             end
             log("loading scene %s: %d%%", name, math.floor(progress * 100 + 0.5))
             setCoverText(Flow.L("Scene_Loading", name, math.floor(progress * 100 + 0.5)))
+            -- The battle's loading screen is the last picture of the lobby, covered, with its progress.
+            if name == "Battle" and progress > 0.85 and progress < 1 then
+                Flow.Stage("battle-loading", string.format("the cover is up, %d%%", math.floor(progress * 100 + 0.5)))
+            end
         end)
     end)
 end

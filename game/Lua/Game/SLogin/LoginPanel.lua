@@ -58,7 +58,7 @@ function LoginPanel:OnGuestToken(token)
     local analytics = App.AnalyticsManager
     analytics:SetLogin(uid)
     analytics:TrackWithStringParam("login", "method", "guest")
-    self:SetStatus(Flow.L("Login_Guest_Done", string.sub(uid, 1, 8)))
+    self:SetStatus(Flow.L("Login_Guest_Done"))
     log("signed in as guest %s (anonymous: %s, token %d bytes)", uid, tostring(auth:IsAnonymously()), #token)
     Flow.Stage("guest", "guest " .. uid)
 end
