@@ -38,7 +38,8 @@ constexpr const char* kHelp =
     "  --deep-link URL        the app was opened by this link (an app-open attribution, docs/services.md)\n"
     "  --input FILE           play a recorded input script (taps, drags, keys, text; docs/input.md)\n"
     "                         once the scripts run, and keep running until it is done\n"
-    "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing\n"
+    "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing; with\n"
+    "                         --window the game runs in real time until the window is closed\n"
     "\n"
     "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
     "the scripts in time; 4 Main.lua missing; 5 Main.lua failed to load; 6 no Main; 7 Main()\n"
@@ -143,6 +144,11 @@ int runPlayer(const std::vector<std::string>& args) {
     }
     if (options.appPackage.empty()) return Usage("no app package given");
     if (options.frames && options.seconds) return Usage("give --frames or --seconds, not both");
+    // A window is for a person: the game runs on the real clock until the window is closed.
+    if (options.display.window) {
+        options.realtime = true;
+        if (options.playSeconds <= 0) options.playSeconds = 1e9;
+    }
     Player player(std::move(options));
     return player.Run();
 }

@@ -34,6 +34,21 @@ TEST_F(BootTest, BadOptionsStopThePlayerBeforeTheBoot) {
     EXPECT_EQ(ok.exitCode, 0) << ok.describe();
 }
 
+// The README's way to play the demo with the mouse; on a machine without a display it must say so
+// and stop before anything boots.
+TEST_F(BootTest, TheWindowWithoutADisplayStopsWithItsReason) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    for (const char* n : names) unsetenv(n);
+    BootRun run = Boot(App("v1"), DataRoot("data-window"), "", {"--window"});
+    for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+    EXPECT_EQ(run.exitCode, 2) << run.describe();
+    EXPECT_NE(run.output.find("--window needs a display, but DISPLAY is not set"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("managers registered"), std::string::npos) << "no boot started:\n" << run.output;
+}
+
 TEST_F(BootTest, EachRunsLogIsANewFile) {
     const fs::path log = m_Dir / "engine.log";
     test::WriteFile(log, "[Error] a line of an earlier run\n");

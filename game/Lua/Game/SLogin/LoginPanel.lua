@@ -49,6 +49,10 @@ end
 function LoginPanel:OnGuestToken(token)
     local auth = App.AuthManager
     local uid = auth:GetUserId()
+    if (not token or not uid) and AppConst.AuthType == 0 then
+        -- Test builds sign in nowhere: the device's own guest id stands in.
+        uid, token = Util.GetLocalAccount(), ""
+    end
     if not token or not uid then
         Flow.Fail("guest sign-in answered nothing (auth type " .. tostring(AppConst.AuthType) .. ")")
         self:SetStatus(Flow.L("Login_SignedOut"))
@@ -77,7 +81,12 @@ function LoginPanel:OnGoogleAnswer(a, b)
         return
     end
     if type(a) ~= "userdata" and type(a) ~= "table" then
-        Flow.Fail("link Google answered nothing")
+        if AppConst.AuthType == 0 then
+            self:SetStatus(Flow.L("Login_Google_Off"))
+            log("link Google: test builds sign in nowhere")
+        else
+            Flow.Fail("link Google answered nothing")
+        end
         return
     end
     local auth = App.AuthManager
