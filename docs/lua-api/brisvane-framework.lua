@@ -2213,3 +2213,122 @@ UILayerLevel = {
     Level2 = 2,
 }
 
+---A particle emitter simulated on the CPU; its renderer is the ParticleSystemRenderer on the same object.
+---@class ParticleSystem : Behaviour
+---@field isPlaying boolean read-only
+---@field isPaused boolean read-only
+---@field isStopped boolean read-only
+---@field isEmitting boolean read-only
+---@field particleCount integer read-only
+---@field time number
+---@field duration number
+---@field loop boolean
+---@field prewarm boolean
+---@field startDelay number
+---@field startLifetime number
+---@field startSpeed number
+---@field startSize number
+---@field startRotation number
+---@field startColor Color
+---@field gravityModifier number
+---@field simulationSpeed number
+---@field simulationSpace ParticleSystemSimulationSpace
+---@field useUnscaledTime boolean
+---@field playOnAwake boolean
+---@field maxParticles integer
+---@field emissionEnabled boolean
+---@field emissionRate number Particles per second.
+---@field randomSeed integer
+ParticleSystem = {}
+
+---@param withChildren boolean?
+function ParticleSystem:Play(withChildren) end
+
+---StopEmitting (the default) lets live particles finish; StopEmittingAndClear removes them.
+---@param withChildren boolean?
+---@param stopBehavior ParticleSystemStopBehavior
+function ParticleSystem:Stop(withChildren, stopBehavior) end
+
+---@param withChildren boolean?
+function ParticleSystem:Pause(withChildren) end
+
+---@param withChildren boolean?
+function ParticleSystem:Clear(withChildren) end
+
+---Fast-forwards t seconds (from a fresh play unless restart is false) and pauses there.
+---@param t number
+---@param withChildren boolean?
+---@param restart boolean?
+function ParticleSystem:Simulate(t, withChildren, restart) end
+
+---@param count integer
+function ParticleSystem:Emit(count) end
+
+---@param withChildren boolean?
+---@return boolean
+function ParticleSystem:IsAlive(withChildren) end
+
+---Base of everything drawn in the scene: sorting layer and order.
+---@class Renderer : Behaviour
+---@field sortingOrder integer
+---@field sortingLayerID integer
+Renderer = {}
+
+---@class ParticleSystemRenderer : Renderer
+---@field sortMode ParticleSystemSortMode
+ParticleSystemRenderer = {}
+
+---A camera-facing strip through points, with widths and colours along its length.
+---@class LineRenderer : Renderer
+---@field positionCount integer
+---@field useWorldSpace boolean
+---@field loop boolean
+---@field startWidth number
+---@field endWidth number
+---@field widthMultiplier number
+---@field startColor Color
+---@field endColor Color
+---@field textureMode LineTextureMode
+LineRenderer = {}
+
+---@param index integer
+---@param position Vector3
+function LineRenderer:SetPosition(index, position) end
+
+---@param index integer
+---@return Vector3
+function LineRenderer:GetPosition(index) end
+
+---@param positions Vector3[]
+function LineRenderer:SetPositions(positions) end
+
+---What Stop does with live particles.
+---@enum ParticleSystemStopBehavior
+ParticleSystemStopBehavior = {
+    StopEmittingAndClear = 0,
+    StopEmitting = 1,
+}
+
+---Where particles live once emitted.
+---@enum ParticleSystemSimulationSpace
+ParticleSystemSimulationSpace = {
+    Local = 0,
+    World = 1,
+}
+
+---Draw order of a particle system's quads.
+---@enum ParticleSystemSortMode
+ParticleSystemSortMode = {
+    None = 0,
+    Distance = 1,
+    OldestInFront = 2,
+    YoungestInFront = 3,
+}
+
+---How a line lays its texture along itself.
+---@enum LineTextureMode
+LineTextureMode = {
+    Stretch = 0,
+    Tile = 1,
+}
+

@@ -21,6 +21,7 @@ const LuaBindingSet& ServicesLuaBindings();    // framework/services/lua_binding
 const LuaBindingSet& AudioLuaBindings();       // framework/audio/lua_bindings.cpp
 const LuaBindingSet& SceneLuaBindings();       // framework/scene/lua_bindings.cpp
 const LuaBindingSet& UiPanelLuaBindings();     // framework/ui/lua_bindings_UIManager.cpp
+const LuaBindingSet& ParticleLuaBindings();    // framework/scripting/lua_bindings_particles.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

@@ -130,7 +130,8 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &NetLuaBindings(),
             &TweenLuaBindings(),
             &SceneLuaBindings(),
-            &UiPanelLuaBindings()};
+            &UiPanelLuaBindings(),
+            &ParticleLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {
