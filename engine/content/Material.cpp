@@ -29,6 +29,18 @@ auto Find(const Map& m, const std::string& k) -> std::optional<typename Map::map
 Material::Material(std::string name, std::string shaderName)
     : Object(std::move(name)), m_ShaderName(std::move(shaderName)) {}
 
+void Material::SetTextureObject(const std::string& property, std::shared_ptr<Object> texture) {
+    if (texture)
+        m_TextureObjects[property] = std::move(texture);
+    else
+        m_TextureObjects.erase(property);
+}
+
+std::shared_ptr<Object> Material::GetTextureObject(const std::string& property) const {
+    auto it = m_TextureObjects.find(property);
+    return it == m_TextureObjects.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<Material> Material::FromJson(std::string name, std::string_view text) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("material '" + name + "': not a JSON object");

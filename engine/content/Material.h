@@ -31,6 +31,10 @@ public:
     void SetColor(const std::string& property, MaterialColor value) { m_Colors[property] = value; }
     void SetVector(const std::string& property, MaterialVector value) { m_Vectors[property] = value; }
     void SetTexture(const std::string& property, std::string path) { m_Textures[property] = std::move(path); }
+    // A texture object made at run time (a render texture between post-processing passes); it
+    // wins over a path of the same name. Null removes it.
+    void SetTextureObject(const std::string& property, std::shared_ptr<Object> texture);
+    std::shared_ptr<Object> GetTextureObject(const std::string& property) const;
 
     std::optional<float> GetFloat(const std::string& property) const;
     std::optional<MaterialColor> GetColor(const std::string& property) const;
@@ -49,6 +53,7 @@ private:
     std::map<std::string, MaterialColor> m_Colors;
     std::map<std::string, MaterialVector> m_Vectors;
     std::map<std::string, std::string> m_Textures;
+    std::map<std::string, std::shared_ptr<Object>> m_TextureObjects;
 };
 
 }  // namespace bv

@@ -28,6 +28,15 @@ public:
     // Render textures never hold processor pixels worth reading.
     bool isRenderTexture() const { return true; }
 
+    // Short-lived textures for post-processing, reused by size and depth: a released one is
+    // handed out again instead of making new device buffers every frame. Its contents are
+    // whatever it held last.
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0);
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    // Textures in the pool, handed out and free.
+    static int temporaryCount();
+    static int temporaryInUse();
+
 private:
     int m_Depth = 24;
     uint32_t m_Version = 1;

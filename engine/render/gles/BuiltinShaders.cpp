@@ -123,7 +123,7 @@ const char* ShaderLibrary::BuiltinSource(const std::string& name) {
     if (name == "Mobile/Particles/Additive") return kParticlesAdditive;
     if (name == "UI/Outline") return kUiOutline;
     if (name == "UI/OuterGlow") return kUiOuterGlow;
-    return nullptr;
+    return PostProcessSource(name);
 }
 
 }  // namespace bv

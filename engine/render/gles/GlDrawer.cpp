@@ -57,6 +57,13 @@ ShaderProgram* GlDrawer::ProgramFor(const Object* material, DefaultShader kind) 
     return library.Default(kind);
 }
 
+ShaderProgram* GlDrawer::PassProgramFor(const Object* material, int pass) const {
+    auto& library = ShaderLibrary::instance();
+    if (auto* m = dynamic_cast<const Material*>(material))
+        if (ShaderProgram* p = library.FindPass(m->shaderName(), pass)) return p;
+    return library.Find("Hidden/BlitCopy");
+}
+
 void GlDrawer::Draw(const DrawRequest& request) {
     DrawState state;
     state.program = ProgramFor(request.material, request.shader);
@@ -87,9 +94,11 @@ void GlDrawer::applyMaterial(const DrawState& state) {
     for (const auto& [name, u] : p.uniforms()) {
         if (u.type == GL_SAMPLER_2D && name != "_MainTex") {
             // Further textures of the material, on units from 1 up; missing ones sample white.
-            auto path = m ? m->GetTexture(name) : std::nullopt;
+            // A texture object set at run time wins over a path of the same name.
+            auto object = m ? std::dynamic_pointer_cast<Texture2D>(m->GetTextureObject(name)) : nullptr;
+            auto path = m && !object ? m->GetTexture(name) : std::nullopt;
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-            m_Textures.Bind(path ? materialTexture(*path) : nullptr);
+            m_Textures.Bind(object ? object.get() : (path ? materialTexture(*path) : nullptr));
             glUniform1i(u.location, unit);
             if (unit < 7) ++unit;
             glActiveTexture(GL_TEXTURE0);

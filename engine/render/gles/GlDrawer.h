@@ -50,6 +50,8 @@ public:
 
     // The program of a material (its shader by name) or of the default shader for kind.
     ShaderProgram* ProgramFor(const Object* material, DefaultShader kind) const;
+    // One pass of a material's shader (post-processing); a plain copy without a material.
+    ShaderProgram* PassProgramFor(const Object* material, int pass) const;
 
     int drawCalls() const { return m_DrawCalls; }
     int64_t vertexCount() const { return m_Vertices; }

@@ -4,18 +4,21 @@
 
 #include <algorithm>
 
+#include "engine/content/Material.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/io/AtomicFileWriter.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageEffect.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gles/CanvasDrawer.h"
 #include "engine/render/gles/GlDrawer.h"
 #include "engine/render/gles/GpuTextures.h"
 #include "engine/render/gles/GraphicsDevice.h"
+#include "engine/render/gles/ShaderProgram.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/SortingLayer.h"
@@ -72,6 +75,7 @@ void Clear(CameraClearFlags flags, Color bg) {
 RenderPipeline::RenderPipeline(Engine&) {}
 
 RenderPipeline::~RenderPipeline() {
+    if (Graphics::blitter() == this) Graphics::SetBlitter(nullptr);
     if (m_Device) m_Device->MakeCurrent();
     m_Canvas.reset();
     m_Drawer.reset();
@@ -95,6 +99,7 @@ RenderPipeline* RenderPipeline::Enable(std::string* error) {
         p.m_Canvas = std::make_unique<CanvasDrawer>(*p.m_Drawer);
         p.m_Enabled = true;
     }
+    Graphics::SetBlitter(&p);
     return &p;
 }
 
@@ -159,15 +164,43 @@ void RenderPipeline::RenderFrame() {
     if (m_FramesDrawn % 30 == 0) m_Textures->Sweep();
 }
 
-void RenderPipeline::drawCamera(Camera& cam) {
-    RenderTexture* target = cam.targetTexture().get();
-    if (target)
+void RenderPipeline::bindCameraTarget(Camera& cam) {
+    if (RenderTexture* target = cam.targetTexture().get())
         glBindFramebuffer(GL_FRAMEBUFFER, m_Textures->Framebuffer(*target));
     else
         m_Device->BindScreen(Screen::width(), Screen::height());
+}
+
+void RenderPipeline::drawCamera(Camera& cam) {
     Rect px = cam.pixelRect();
     int x = int(px.x + 0.5f), y = int(px.y + 0.5f), pw = int(px.width + 0.5f), ph = int(px.height + 0.5f);
     if (pw <= 0 || ph <= 0) return;
+    std::vector<ImageEffect*> effects;
+    for (ImageEffect* e : cam.gameObject()->GetComponents<ImageEffect>())
+        if (e->isActiveAndEnabled()) effects.push_back(e);
+    if (effects.empty()) {
+        bindCameraTarget(cam);
+        drawScene(cam, x, y, pw, ph);
+        return;
+    }
+    // The camera draws into a texture of its viewport's size; the effects carry it on, the last
+    // one into the camera's own target.
+    auto source = RenderTexture::GetTemporary(pw, ph, 24);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Textures->Framebuffer(*source));
+    drawScene(cam, 0, 0, pw, ph);
+    m_EffectCamera = &cam;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        bool last = i + 1 == effects.size();
+        auto destination = last ? nullptr : RenderTexture::GetTemporary(pw, ph, 0);
+        // An effect may disable or destroy others; what it does to itself takes effect next frame.
+        effects[i]->OnRenderImage(*source, destination.get());
+        RenderTexture::ReleaseTemporary(source);
+        source = destination;
+    }
+    m_EffectCamera = nullptr;
+}
+
+void RenderPipeline::drawScene(Camera& cam, int x, int y, int pw, int ph) {
     glViewport(x, y, pw, ph);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, pw, ph);
@@ -205,6 +238,39 @@ void RenderPipeline::drawCamera(Camera& cam) {
         m_Canvas->DrawCanvas(*e.canvas, vp);
         ++m_Current.canvases;
     }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderPipeline::Blit(Texture2D* source, RenderTexture* destination, const Object* material, int pass) {
+    if (!m_Enabled) return;
+    m_Device->MakeCurrent();
+    if (destination) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Textures->Framebuffer(*destination));
+        glViewport(0, 0, destination->width(), destination->height());
+        glDisable(GL_SCISSOR_TEST);
+    } else if (m_EffectCamera) {
+        bindCameraTarget(*m_EffectCamera);
+        Rect px = m_EffectCamera->pixelRect();
+        int x = int(px.x + 0.5f), y = int(px.y + 0.5f), pw = int(px.width + 0.5f), ph = int(px.height + 0.5f);
+        glViewport(x, y, pw, ph);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, pw, ph);
+    } else {
+        m_Device->BindScreen(Screen::width(), Screen::height());
+        glViewport(0, 0, Screen::width(), Screen::height());
+        glDisable(GL_SCISSOR_TEST);
+    }
+    static const DrawVertex kQuad[4] = {{{-1, -1, 0}, {255, 255, 255, 255}, {0, 0}, {}},
+                                        {{-1, 1, 0}, {255, 255, 255, 255}, {0, 1}, {}},
+                                        {{1, 1, 0}, {255, 255, 255, 255}, {1, 1}, {}},
+                                        {{1, -1, 0}, {255, 255, 255, 255}, {1, 0}, {}}};
+    static const uint32_t kIndices[6] = {0, 1, 2, 2, 3, 0};
+    DrawState state;
+    state.program = m_Drawer->PassProgramFor(material, pass);
+    state.material = dynamic_cast<const Material*>(material);
+    state.texture = source;
+    state.mvp = Matrix4x4::identity();
+    m_Drawer->Submit(state, kQuad, kIndices);
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/render/Graphics.h"
 
 namespace bv {
 
@@ -30,7 +31,7 @@ struct RenderStats {
     int renderers = 0;
 };
 
-class RenderPipeline : public EngineExtension {
+class RenderPipeline : public EngineExtension, public GraphicsBlitter {
 public:
     explicit RenderPipeline(Engine& engine);
     ~RenderPipeline() override;
@@ -61,9 +62,14 @@ public:
 
     GpuTextures& textures() { return *m_Textures; }
     void onPhase(FramePhase phase) override;
+    // Graphics::Blit while drawing is on.
+    void Blit(Texture2D* source, RenderTexture* destination, const Object* material, int pass) override;
 
 private:
     void drawCamera(Camera& camera);
+    // The camera's renderers and canvases into the bound framebuffer at the given viewport.
+    void drawScene(Camera& camera, int x, int y, int width, int height);
+    void bindCameraTarget(Camera& camera);
     void writeScreenshots();
 
     bool m_Enabled = false;
@@ -85,6 +91,8 @@ private:
     };
     std::vector<Listener> m_Listeners;
     int m_NextListener = 1;
+    // Where a blit to null goes while a camera's image effects run.
+    Camera* m_EffectCamera = nullptr;
 };
 
 }  // namespace bv

@@ -27,22 +27,29 @@ const char* ShaderLibrary::DefaultName(DefaultShader kind) {
     return "UI/Default";
 }
 
-ShaderProgram* ShaderLibrary::Find(const std::string& name) {
+ShaderProgram* ShaderLibrary::Find(const std::string& name) { return compile(name, name, {}); }
+
+ShaderProgram* ShaderLibrary::FindPass(const std::string& name, int pass) {
+    if (pass < 0) pass = 0;
+    return compile(name + "#pass" + std::to_string(pass), name, "#define BV_PASS " + std::to_string(pass) + "\n");
+}
+
+ShaderProgram* ShaderLibrary::compile(const std::string& key, const std::string& name, const std::string& prefix) {
     // Called for every graphic every frame: the common case is one map lookup, no source copies.
     const ShaderSources::Entry* reg = ShaderSources::Find(name);
     const uint64_t version = reg ? reg->version : 0;
-    auto known = m_Programs.find(name);
+    auto known = m_Programs.find(key);
     if (known != m_Programs.end() && known->second.sourceVersion == version &&
         (known->second.program || known->second.failed))
         return known->second.program.get();
     const char* text = reg ? reg->text.c_str() : BuiltinSource(name);
     if (!text) return nullptr;
-    Entry& e = m_Programs[name];
+    Entry& e = m_Programs[key];
     e.sourceVersion = version;
     std::string error;
-    e.program = ShaderProgram::Compile(name, text, &error);
+    e.program = ShaderProgram::Compile(name, prefix.empty() ? std::string(text) : prefix + text, &error);
     e.failed = !e.program;
-    if (e.failed) Log::Error("shader '" + name + "' does not compile: " + error);
+    if (e.failed) Log::Error("shader '" + key + "' does not compile: " + error);
     return e.program.get();
 }
 

@@ -18,11 +18,15 @@ public:
     static void RegisterSource(const std::string& name, std::string source);
     static bool HasSource(const std::string& name);
     static const char* BuiltinSource(const std::string& name);
+    // The post-processing shaders ("Hidden/BlitCopy", "Hidden/Bloom", "Hidden/Blur").
+    static const char* PostProcessSource(const std::string& name);
 
     static ShaderLibrary& instance();
 
     // The program for a shader name; null when there is no such source or it does not compile.
     ShaderProgram* Find(const std::string& name);
+    // One pass of a multi-pass shader: its source compiled with BV_PASS defined as pass.
+    ShaderProgram* FindPass(const std::string& name, int pass);
     ShaderProgram* Default(DefaultShader kind);
     static const char* DefaultName(DefaultShader kind);
 
@@ -32,6 +36,7 @@ private:
         uint64_t sourceVersion = 0;
         bool failed = false;
     };
+    ShaderProgram* compile(const std::string& key, const std::string& name, const std::string& prefix);
     std::map<std::string, Entry> m_Programs;
 };
 
