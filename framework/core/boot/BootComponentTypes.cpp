@@ -2,6 +2,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/particles/ParticleComponentTypes.h"
+#include "engine/postfx/PostFxComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "framework/audio/AudioComponentTypes.h"
 #include "framework/core/boot/Main.h"
@@ -80,6 +81,7 @@ void RegisterGameComponentTypes(ComponentRegistry& registry) {
     RegisterTweenComponents(registry);
     RegisterPanelComponents(registry);
     RegisterParticleComponents(registry);
+    RegisterPostFxComponents(registry);
 }
 
 }  // namespace bv::fw
