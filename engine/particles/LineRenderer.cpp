@@ -99,6 +99,7 @@ void LineRenderer::Render(RenderSink& sink, const Camera& camera) {
     request.texture = m_Texture.get();
     request.material = material().get();
     request.shader = DefaultShader::Sprite;
+    request.repeatTexture = m_TextureMode == LineTextureMode::Tile;
     sink.Draw(request);
 }
 

@@ -30,6 +30,8 @@ struct DrawRequest {
     const Object* material = nullptr;   // a Material asset, or null
     DefaultShader shader = DefaultShader::Sprite;
     Color tint = Color::white();
+    // Sample the texture repeating beyond 0..1 (tiled lines) instead of clamping at its edges.
+    bool repeatTexture = false;
 };
 
 class RenderSink {

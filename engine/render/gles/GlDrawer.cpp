@@ -18,7 +18,8 @@ namespace bv {
 bool DrawState::sameBatch(const DrawState& o) const {
     return program == o.program && material == o.material && texture == o.texture && mvp == o.mvp &&
            clip == o.clip && (!clip || clipRect == o.clipRect) && stencil == o.stencil &&
-           stencilRef == o.stencilRef && colorWrite == o.colorWrite && alphaClip == o.alphaClip;
+           stencilRef == o.stencilRef && colorWrite == o.colorWrite && alphaClip == o.alphaClip &&
+           repeatTexture == o.repeatTexture;
 }
 
 GlDrawer::GlDrawer(GpuTextures& textures) : m_Textures(textures) {
@@ -70,6 +71,7 @@ void GlDrawer::Draw(const DrawRequest& request) {
     state.material = dynamic_cast<const Material*>(request.material);
     state.texture = request.texture;
     state.mvp = m_ViewProjection * request.model;
+    state.repeatTexture = request.repeatTexture;
     Submit(state, request.vertices, request.indices);
 }
 
@@ -136,6 +138,11 @@ void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertic
     if (!main && state.material)
         if (auto path = state.material->GetTexture("_MainTex")) main = materialTexture(*path);
     m_Textures.Bind(main);
+    // Textures clamp; a draw that tiles switches its texture to repeat for itself only.
+    if (state.repeatTexture) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     glUniform1i(p.location("_MainTex"), 0);
     float w = main ? float(main->width()) : 1, h = main ? float(main->height()) : 1;
     glUniform4f(p.location("_MainTex_TexelSize"), 1 / w, 1 / h, w, h);
@@ -185,6 +192,12 @@ void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertic
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size_bytes()), indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+    if (state.repeatTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        m_Textures.Bind(main);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     ++m_DrawCalls;
     m_Vertices += int64_t(vertices.size());
 }

@@ -33,6 +33,7 @@ struct DrawState {
     int stencilRef = 0;
     bool colorWrite = true;
     bool alphaClip = false;
+    bool repeatTexture = false;
     bool sameBatch(const DrawState& o) const;
 };
 

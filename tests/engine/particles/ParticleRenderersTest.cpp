@@ -17,11 +17,12 @@ namespace {
 class RecordingSink : public RenderSink {
 public:
     void Draw(const DrawRequest& r) override {
-        draws.push_back({{r.vertices.begin(), r.vertices.end()}, {r.indices.begin(), r.indices.end()}});
+        draws.push_back({{r.vertices.begin(), r.vertices.end()}, {r.indices.begin(), r.indices.end()}, r.repeatTexture});
     }
     struct Draw_ {
         std::vector<DrawVertex> vertices;
         std::vector<uint32_t> indices;
+        bool repeat = false;
     };
     std::vector<Draw_> draws;
 };
@@ -144,6 +145,8 @@ TEST_F(ParticleRenderers, LinesAreStripsWithWidthsColoursAndTextureCoordinates) 
     v = sink.draws[1].vertices;
     EXPECT_NEAR(v[0].position.y + v[1].position.y, 2, 1e-5);
     EXPECT_FLOAT_EQ(v[4].uv0.x, 2.0f);  // 4 units at half a tile a unit
+    EXPECT_FALSE(sink.draws[0].repeat);
+    EXPECT_TRUE(sink.draws[1].repeat);  // tiles repeat the texture instead of clamping it
     // A loop closes back to the first point.
     line->setLoop(true);
     line->SetPosition(2, {2, 2, 0});

@@ -242,7 +242,8 @@ TEST_F(SceneRender, MaterialTexturesComeFromLoadedPackagesAndMissingOnesDrawWhit
     stone->Clear({30, 90, 200, 255});
     TempDir dir;
     std::string file = (dir / "resourcesdynamic_artres_tex.unity3d").string();
-    auto bytes = BuildPackage({{"stone.png", "Texture2D", std::string(stone->EncodeToPNG().begin(), stone->EncodeToPNG().end())}});
+    auto png = stone->EncodeToPNG();  // one buffer: begin and end must come from the same one
+    auto bytes = BuildPackage({{"stone.png", "Texture2D", std::string(png.begin(), png.end())}});
     WriteFile(file, std::string(bytes.begin(), bytes.end()));
     RegisterDefaultAssetLoaders();
     ASSERT_TRUE(AssetBundleService::Current().LoadFromFile(file));
