@@ -1,6 +1,13 @@
 #include "framework/net/NetworkManager.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
@@ -15,9 +22,24 @@ namespace bv::fw {
 
 std::recursive_mutex NetworkManager::m_lockObject;
 std::deque<NetEvent> NetworkManager::mEvents;
-std::condition_variable_any NetworkManager::m_EventQueued;
 std::atomic<size_t> NetworkManager::m_Pending{0};
+std::atomic<uint32_t> NetworkManager::m_QueuedSeq{0};
 std::atomic<int> NetworkManager::m_Waiters{0};
+std::atomic<int> NetworkManager::m_WaitSpinMicros{NetworkManager::kDefaultWaitSpinMicroseconds};
+
+namespace {
+
+uint32_t* FutexWord(std::atomic<uint32_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    asm volatile("yield");
+#endif
+}
+
+}  // namespace
 
 NetworkManager::NetworkManager() : Manager(kUpdate) {}
 
@@ -83,7 +105,7 @@ void NetworkManager::AddEvent(int netId, int eventId, int rpc, std::string data)
         mEvents.push_back(NetEvent{netId, eventId, rpc, std::move(data)});
         m_Pending = mEvents.size();
     }
-    if (m_Waiters.load() > 0) m_EventQueued.notify_all();
+    SignalQueued();
 }
 
 void NetworkManager::AddEvents(std::vector<NetEvent>&& events) {
@@ -92,19 +114,47 @@ void NetworkManager::AddEvents(std::vector<NetEvent>&& events) {
         for (auto& e : events) mEvents.push_back(std::move(e));
         m_Pending = mEvents.size();
     }
-    if (m_Waiters.load() > 0) m_EventQueued.notify_all();
+    SignalQueued();
 }
+
+void NetworkManager::SignalQueued() {
+    // NOTE: sequentially consistent on both sides: a waiter counts itself before it reads the
+    // sequence, so either it sees this bump or this sees it waiting.
+    m_QueuedSeq.fetch_add(1);
+    if (m_Waiters.load() > 0) syscall(SYS_futex, FutexWord(m_QueuedSeq), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void NetworkManager::SetWaitSpinMicroseconds(int microseconds) { m_WaitSpinMicros = std::max(0, microseconds); }
+
+int NetworkManager::WaitSpinMicroseconds() { return m_WaitSpinMicros.load(); }
 
 size_t NetworkManager::PendingEvents() { return m_Pending.load(std::memory_order_acquire); }
 
 bool NetworkManager::WaitForEvents(int timeoutMs) {
-    std::unique_lock lock(m_lockObject);
-    // Counted under the lock, so a producer that queues after this sees the waiter.
+    using Clock = std::chrono::steady_clock;
+    if (PendingEvents() > 0) return true;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(std::max(0, timeoutMs));
+    const auto spinUntil = std::min(deadline, start + std::chrono::microseconds(m_WaitSpinMicros.load()));
+    while (Clock::now() < spinUntil) {
+        for (int i = 0; i < 64; ++i) {
+            if (PendingEvents() > 0) return true;
+            CpuRelax();
+        }
+    }
     ++m_Waiters;
-    struct Leave {
-        ~Leave() { --m_Waiters; }
-    } leave;
-    return m_EventQueued.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return !mEvents.empty(); });
+    for (;;) {
+        const uint32_t seq = m_QueuedSeq.load();
+        if (PendingEvents() > 0) break;
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
+        timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        // Returns at once when the sequence moved since it was read (no lost wake-up).
+        syscall(SYS_futex, FutexWord(m_QueuedSeq), FUTEX_WAIT_PRIVATE, seq, &ts, nullptr, 0);
+    }
+    --m_Waiters;
+    return PendingEvents() > 0;
 }
 
 size_t NetworkManager::DispatchEvents(const std::function<void(const NetEvent&)>& handler) {

@@ -5,7 +5,7 @@
 // queue's lock, so producers wait out the batch. The lock is recursive: handlers may send, close
 // or add events while the drain holds it.
 #include <atomic>
-#include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -65,8 +65,13 @@ public:
     static void CallScript(const NetEvent& e);
     static size_t PendingEvents();
     // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
-    // would otherwise spin (a frame never waits).
+    // would otherwise spin (a frame never waits). It watches the queue for up to
+    // WaitSpinMicroseconds() first: a reply due within a round trip is then taken without a sleep
+    // and a wake-up from another core.
     static bool WaitForEvents(int timeoutMs);
+    static void SetWaitSpinMicroseconds(int microseconds);
+    static int WaitSpinMicroseconds();
+    static constexpr int kDefaultWaitSpinMicroseconds = 200;
 
     // netId's client, made on first use.
     SocketClient& GetSocket(int netId);
@@ -77,12 +82,17 @@ private:
 
     std::map<int, std::shared_ptr<SocketClient>> mSockets;
 
+    // Producers bump the sequence after queueing and wake sleepers only when there are any.
+    static void SignalQueued();
+
     static std::recursive_mutex m_lockObject;
     static std::deque<NetEvent> mEvents;
-    static std::condition_variable_any m_EventQueued;
     // The queue's length, readable without the lock (a frame with nothing queued takes no lock).
     static std::atomic<size_t> m_Pending;
-    static std::atomic<int> m_Waiters;  // threads in WaitForEvents: producers notify only then
+    // What WaitForEvents sleeps on (a futex word: no lock or condition variable in the hand-off).
+    static std::atomic<uint32_t> m_QueuedSeq;
+    static std::atomic<int> m_Waiters;  // threads asleep in WaitForEvents
+    static std::atomic<int> m_WaitSpinMicros;
 };
 
 }  // namespace bv::fw

@@ -86,6 +86,39 @@ TEST_F(NetworkManagerTest, ProducersWaitWhileTheDrainHoldsTheLock) {
     EXPECT_EQ(NetworkManager::PendingEvents(), 1u) << "it waits for the next drain";
 }
 
+// The hand-off to a waiting loop: with and without the brief watch before sleeping, an event
+// queued from another thread at any moment wakes the waiter at once (a lost wake-up would cost
+// the whole timeout), and an empty queue lets it sleep out its time.
+TEST_F(NetworkManagerTest, WaitersWakeForEveryEventAndSleepOutAnEmptyQueue) {
+    using Clock = std::chrono::steady_clock;
+    const int spinBefore = NetworkManager::WaitSpinMicroseconds();
+    for (int spin : {0, 50, NetworkManager::kDefaultWaitSpinMicroseconds}) {
+        SCOPED_TRACE(spin);
+        NetworkManager::SetWaitSpinMicroseconds(spin);
+        auto start = Clock::now();
+        EXPECT_FALSE(NetworkManager::WaitForEvents(30));
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(29)) << "an empty queue is slept out";
+
+        // Producers at delays around the spin: before, during and after it.
+        const int delaysMicros[] = {0, 10, 40, 120, 400, 3000};
+        for (int round = 0; round < 60; ++round) {
+            const int delay = delaysMicros[round % 6];
+            std::thread producer([delay, round] {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                NetworkManager::AddEvent(round, 101, 0, "");
+            });
+            start = Clock::now();
+            EXPECT_TRUE(NetworkManager::WaitForEvents(5000));
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000)) << "woken late, round " << round;
+            producer.join();
+            int got = -1;
+            NetworkManager::DispatchEvents([&](const NetEvent& e) { got = e.netId; });
+            EXPECT_EQ(got, round);
+        }
+    }
+    NetworkManager::SetWaitSpinMicroseconds(spinBefore);
+}
+
 TEST_F(NetworkManagerTest, ScriptsConnectLogInAndCloseAgainstTheGameServer) {
     GameServerProcess server;
     // LoginRequest{account = "lua"} in protocol-buffer bytes.
