@@ -3,7 +3,7 @@
 // objects and a minimal coroutine resume loop over as many coroutines; then the costs that must
 // stay flat as the count grows: tasks awaiting other tasks, stopping tasks, destroying objects
 // that run a task, and destroying siblings under one parent (by pointer, first child each time, and
-// deferred).
+// deferred), and script tasks that end together.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +17,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/lua/LuaRunner.h"
+#include "engine/lua/LuaState.h"
+#include "engine/lua/LuaTaskRunner.h"
 #include "engine/task/Task.h"
 
 namespace {
@@ -202,6 +205,34 @@ void BM_DestroySiblingsDeferred(benchmark::State& state) {
     PerItem(state, state.range(0));
 }
 
+// N script tasks started together, three in four of them ending in the same frame (timed: that
+// frame's tick, which resumes all N and drops the ended ones).
+void BM_ScriptTasksEndingInOneFrame(benchmark::State& state) {
+    bv::LuaState lua;
+    if (!bv::LuaSetUpVm(lua)) {
+        state.SkipWithError("no Lua VM");
+        return;
+    }
+    bv::LuaTaskRunner runner(lua);
+    lua.doString("function startTasks(n)\n"
+                 "  for i = 1, n do FrameTask.Start(function()\n"
+                 "    FrameTask.WaitNextFrame()\n"
+                 "    if i % 4 ~= 0 then return end\n"
+                 "    while true do FrameTask.WaitNextFrame() end\n"
+                 "  end) end\n"
+                 "end",
+                 "=bench");
+    for (auto _ : state) {
+        lua.call("startTasks", static_cast<double>(state.range(0)));
+        auto t0 = Clock::now();
+        runner.tick(0.02f, 0.02f);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        runner.stopAll();
+        lua_gc(lua.L(), LUA_GCCOLLECT, 0);
+    }
+    PerItem(state, state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 }
@@ -220,6 +251,7 @@ BENCHMARK(BM_DestroyObjectsWithATaskEach)->Apply(ManualSizes);
 BENCHMARK(BM_DestroySiblings)->Apply(ManualSizes);
 BENCHMARK(BM_DestroyFirstChildRepeatedly)->Apply(ManualSizes);
 BENCHMARK(BM_DestroySiblingsDeferred)->Apply(ManualSizes);
+BENCHMARK(BM_ScriptTasksEndingInOneFrame)->Apply(ManualSizes);
 
 }  // namespace
 

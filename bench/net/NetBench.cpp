@@ -256,6 +256,17 @@ private:
 }  // namespace bv::bench
 
 int main(int argc, char** argv) {
+    // --wait_spin_us=N: how long a waiting loop watches the queue before it sleeps (0 = never).
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--wait_spin_us=", 0) != 0) continue;
+        bv::fw::NetworkManager::SetWaitSpinMicroseconds(std::stoi(arg.substr(15)));
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+    std::printf("waiting loops watch the queue for %d us before they sleep\n",
+                bv::fw::NetworkManager::WaitSpinMicroseconds());
     benchmark::Initialize(&argc, argv);
     bv::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,13 +1,14 @@
 #include "framework/net/NetworkManager.h"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
@@ -23,13 +24,25 @@ namespace bv::fw {
 std::recursive_mutex NetworkManager::m_lockObject;
 std::deque<NetEvent> NetworkManager::mEvents;
 std::atomic<size_t> NetworkManager::m_Pending{0};
-std::atomic<uint32_t> NetworkManager::m_QueuedSeq{0};
 std::atomic<int> NetworkManager::m_Waiters{0};
 std::atomic<int> NetworkManager::m_WaitSpinMicros{NetworkManager::kDefaultWaitSpinMicroseconds};
 
 namespace {
 
-uint32_t* FutexWord(std::atomic<uint32_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+// Written by producers when a waiter sleeps; one for the process, like the queue.
+int WakeFd() {
+    static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+void DrainWakeFd() {
+    uint64_t count = 0;
+    while (::read(WakeFd(), &count, sizeof count) > 0) {
+    }
+}
+
+std::mutex g_WatchMutex;
+std::vector<int> g_Watched;
 
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -118,10 +131,22 @@ void NetworkManager::AddEvents(std::vector<NetEvent>&& events) {
 }
 
 void NetworkManager::SignalQueued() {
-    // NOTE: sequentially consistent on both sides: a waiter counts itself before it reads the
-    // sequence, so either it sees this bump or this sees it waiting.
-    m_QueuedSeq.fetch_add(1);
-    if (m_Waiters.load() > 0) syscall(SYS_futex, FutexWord(m_QueuedSeq), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+    // NOTE: sequentially consistent with the waiter, which counts itself before it looks at the
+    // queue: either it sees the event or this sees it waiting.
+    if (m_Waiters.load() > 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(WakeFd(), &one, sizeof one);
+    }
+}
+
+void NetworkManager::WatchSocket(int fd) {
+    std::lock_guard lock(g_WatchMutex);
+    g_Watched.push_back(fd);
+}
+
+void NetworkManager::UnwatchSocket(int fd) {
+    std::lock_guard lock(g_WatchMutex);
+    std::erase(g_Watched, fd);
 }
 
 void NetworkManager::SetWaitSpinMicroseconds(int microseconds) { m_WaitSpinMicros = std::max(0, microseconds); }
@@ -133,28 +158,41 @@ size_t NetworkManager::PendingEvents() { return m_Pending.load(std::memory_order
 bool NetworkManager::WaitForEvents(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     if (PendingEvents() > 0) return true;
-    const auto start = Clock::now();
-    const auto deadline = start + std::chrono::milliseconds(std::max(0, timeoutMs));
-    const auto spinUntil = std::min(deadline, start + std::chrono::microseconds(m_WaitSpinMicros.load()));
-    while (Clock::now() < spinUntil) {
-        for (int i = 0; i < 64; ++i) {
-            if (PendingEvents() > 0) return true;
-            CpuRelax();
-        }
-    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    const auto spin = std::chrono::microseconds(m_WaitSpinMicros.load());
+    bool watchSockets = spin.count() > 0;
+    std::vector<pollfd> fds;
     ++m_Waiters;
     for (;;) {
-        const uint32_t seq = m_QueuedSeq.load();
-        if (PendingEvents() > 0) break;
+        if (m_Pending.load() > 0) break;
         const auto now = Clock::now();
         if (now >= deadline) break;
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
-        timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        // Returns at once when the sequence moved since it was read (no lost wake-up).
-        syscall(SYS_futex, FutexWord(m_QueuedSeq), FUTEX_WAIT_PRIVATE, seq, &ts, nullptr, 0);
+        fds.assign(1, pollfd{WakeFd(), POLLIN, 0});
+        if (watchSockets) {
+            // Copied under the lock that closing takes before it closes, so no closed descriptor
+            // is watched (one closed meanwhile costs at most one watch below).
+            std::lock_guard lock(g_WatchMutex);
+            for (int fd : g_Watched) fds.push_back(pollfd{fd, POLLIN, 0});
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+        ::poll(fds.data(), fds.size(), static_cast<int>((left + 999) / 1000));
+        if (fds[0].revents) DrainWakeFd();
+        if (m_Pending.load() > 0) break;
+        bool readable = false;
+        for (size_t i = 1; i < fds.size(); ++i) readable = readable || fds[i].revents != 0;
+        if (!readable) continue;
+        // The I/O thread woke for the same bytes: its events follow within microseconds.
+        const auto spinUntil = std::min(deadline, Clock::now() + spin);
+        for (int i = 0; m_Pending.load() == 0 && Clock::now() < spinUntil; ++i) {
+            CpuRelax();
+            if (i % 64 == 63) std::this_thread::yield();  // a loaded machine may need this core for it
+        }
+        // Bytes that made no event (part of a frame) or an I/O thread that is late: from now on
+        // sleep on the queue alone, so a socket that stays readable never turns this into a spin.
+        watchSockets = false;
     }
     --m_Waiters;
-    return PendingEvents() > 0;
+    return m_Pending.load() > 0;
 }
 
 size_t NetworkManager::DispatchEvents(const std::function<void(const NetEvent&)>& handler) {

@@ -65,10 +65,14 @@ public:
     static void CallScript(const NetEvent& e);
     static size_t PendingEvents();
     // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
-    // would otherwise spin (a frame never waits). It watches the queue for up to
-    // WaitSpinMicroseconds() first: a reply due within a round trip is then taken without a sleep
-    // and a wake-up from another core.
+    // would otherwise spin (a frame never waits). It sleeps on the open connections' sockets as
+    // well: bytes that wake the I/O thread wake the waiter beside it, which then watches the queue
+    // for up to WaitSpinMicroseconds() while the I/O thread turns them into events, so the two
+    // wake-ups overlap instead of following one another. The waiter never reads a socket.
     static bool WaitForEvents(int timeoutMs);
+    // Connected sockets a waiter may sleep on (the I/O thread adds and removes them).
+    static void WatchSocket(int fd);
+    static void UnwatchSocket(int fd);
     static void SetWaitSpinMicroseconds(int microseconds);
     static int WaitSpinMicroseconds();
     static constexpr int kDefaultWaitSpinMicroseconds = 200;
@@ -89,8 +93,6 @@ private:
     static std::deque<NetEvent> mEvents;
     // The queue's length, readable without the lock (a frame with nothing queued takes no lock).
     static std::atomic<size_t> m_Pending;
-    // What WaitForEvents sleeps on (a futex word: no lock or condition variable in the hand-off).
-    static std::atomic<uint32_t> m_QueuedSeq;
     static std::atomic<int> m_Waiters;  // threads asleep in WaitForEvents
     static std::atomic<int> m_WaitSpinMicros;
 };

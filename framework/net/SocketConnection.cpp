@@ -53,6 +53,7 @@ void SocketConnection::onConnect(const asio::error_code& ec) {
     {
         std::lock_guard lock(m_WriteMutex);
         m_Fd = m_Socket.native_handle();
+        NetworkManager::WatchSocket(m_Fd);
     }
     m_Connected.store(true, std::memory_order_release);
     m_Link->OnConnected(this);
@@ -167,6 +168,7 @@ void SocketConnection::closeSocket() {
     asio::error_code ignored;
     // No sender may use the descriptor once it is closed (or reused by another socket).
     std::lock_guard lock(m_WriteMutex);
+    if (m_Fd >= 0) NetworkManager::UnwatchSocket(m_Fd);
     m_Fd = -1;
     if (m_Socket.is_open()) {
         m_Socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);

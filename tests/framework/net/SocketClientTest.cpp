@@ -235,6 +235,40 @@ TEST_F(SocketClientTest, FramesOnTheWireMatchTheFormat) {
     EXPECT_TRUE(log().contains(LogType::Error, "Connection 31 was closed by the server:>bytesRead < 1 Distype:>Disconnect"));
 }
 
+// A waiting loop sleeps on the connection's socket too. Bytes that make no event (half a frame)
+// must not keep it spinning for the rest of its wait, and the rest of the frame still wakes it.
+TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
+    raw::Listener listener;
+    auto c = Client(33);
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket peer = listener.Accept();
+    ASSERT_TRUE(trail.WaitFor(33, E::Connect));
+    const std::string frame = raw::Frame(700, "half and half", true);
+    peer.Send(frame.substr(0, 6));
+
+    auto threadCpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
+    const double cpuBefore = threadCpu();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(NetworkManager::WaitForEvents(300));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(299));
+    EXPECT_LT(threadCpu() - cpuBefore, 0.1) << "the wait spun instead of sleeping";
+
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        peer.Send(frame.substr(6));
+    });
+    const auto woken = std::chrono::steady_clock::now();
+    EXPECT_TRUE(NetworkManager::WaitForEvents(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - woken, std::chrono::milliseconds(2000));
+    rest.join();
+    ASSERT_TRUE(trail.WaitFor(33, E::Message, 700));
+    EXPECT_EQ(trail.Last().bytes, "half and half");
+}
+
 TEST_F(SocketClientTest, ReconnectingClosesThePreviousConnection) {
     raw::Listener listener;
     auto c = Client(41);
