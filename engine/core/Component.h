@@ -1,5 +1,6 @@
 #pragma once
 // A component lives on exactly one scene object, which owns it.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const;
 
     virtual bool isBehaviour() const { return false; }
+    // Bits a library gives its own component types (engine/ui's UiTypeBits) so that loops over
+    // every component of many objects can pick theirs without a dynamic_cast each.
+    virtual uint32_t typeBits() const { return 0; }
 
 protected:
     Component() = default;

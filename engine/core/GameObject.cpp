@@ -38,7 +38,9 @@ GameObject* GameObject::CreateWith(std::string name, Transform* parent, bool ui)
     return raw;
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(m_Transform); }
+RectTransform* GameObject::rectTransform() const {
+    return m_Transform ? const_cast<RectTransform*>(m_Transform->asRectTransform()) : nullptr;
+}
 
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active || isDestroyed()) return;

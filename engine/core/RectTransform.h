@@ -10,6 +10,7 @@ class RectTransform : public Transform {
 public:
     RectTransform() = default;
     std::string_view typeName() const override { return "RectTransform"; }
+    const RectTransform* asRectTransform() const override { return this; }
 
     Vector2 anchorMin() const { return m_AnchorMin; }
     void setAnchorMin(Vector2 v) { m_AnchorMin = v; }

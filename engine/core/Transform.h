@@ -8,10 +8,14 @@
 
 namespace bv {
 
+class RectTransform;
+
 class Transform : public Component {
 public:
     Transform() = default;
     std::string_view typeName() const override { return "Transform"; }
+    // This as a UI rectangle, or null; cheaper than a dynamic_cast in per-object loops.
+    virtual const RectTransform* asRectTransform() const { return nullptr; }
 
     virtual Vector3 localPosition() const { return m_LocalPosition; }
     virtual void setLocalPosition(Vector3 p) { m_LocalPosition = p; }

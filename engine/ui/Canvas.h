@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
@@ -21,6 +22,7 @@ class Canvas : public Behaviour {
 public:
     Canvas() = default;
     std::string_view typeName() const override { return "Canvas"; }
+    uint32_t typeBits() const override { return ui_bits::kCanvas; }
 
     RenderMode renderMode() const { return m_RenderMode; }
     void setRenderMode(RenderMode mode);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
@@ -14,6 +15,7 @@ class CanvasGroup : public Behaviour {
 public:
     CanvasGroup() = default;
     std::string_view typeName() const override { return "CanvasGroup"; }
+    uint32_t typeBits() const override { return ui_bits::kCanvasGroup; }
 
     float alpha() const { return m_Alpha; }
     // Clamped to 0..1; NaN is refused.

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/VertexHelper.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
@@ -22,6 +23,7 @@ class RectTransform;
 class Graphic : public Behaviour {
 public:
     std::string_view typeName() const override { return "Graphic"; }
+    uint32_t typeBits() const override { return ui_bits::kGraphic; }
 
     Color color() const { return m_Color; }
     void setColor(Color c);

@@ -1,6 +1,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -26,65 +27,133 @@ struct Hit {
     size_t canvasSequence;
 };
 
-bool LocalPointIn(const RectTransform* rt, Vector2 screen, const Camera* cam, Vector4 padding, Vector3* world) {
-    Vector3 w;
-    if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screen, cam, w)) return false;
-    Vector3 l = rt->InverseTransformPoint(w);
-    Rect r = rt->rect();
-    if (world) *world = w;
-    return l.x >= r.xMin() + padding.x && l.x <= r.xMax() - padding.z && l.y >= r.yMin() + padding.y &&
-           l.y <= r.yMax() - padding.w;
+// Where a node sits: its world matrix and its local rectangle. The walk derives a child's from its
+// parent's, so each node costs one matrix product however deep it is.
+struct Place {
+    Matrix4x4 world;
+    Rect rect;
+};
+
+Place ChildPlace(const Place& parent, const Transform* t) {
+    Place out;
+    Vector3 local;
+    if (const RectTransform* rt = t->asRectTransform()) {
+        // RectTransform::rect and localPosition, from the rectangle the walk already has.
+        const Rect& p = parent.rect;
+        Vector2 size = Vector2::Scale(p.size(), rt->anchorMax() - rt->anchorMin()) + rt->sizeDelta();
+        Vector2 pivot = rt->pivot();
+        out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+        Vector2 anchorRef = rt->anchorMin() + Vector2::Scale(rt->anchorMax() - rt->anchorMin(), pivot);
+        Vector2 pos = p.position() + Vector2::Scale(p.size(), anchorRef) + rt->anchoredPosition();
+        local = {pos.x, pos.y, rt->anchoredPosition3D().z};
+    } else {
+        local = t->localPosition();
+    }
+    out.world = parent.world * Matrix4x4::TRS(local, t->localRotation(), t->localScale());
+    return out;
+}
+
+// The ray through the screen point in the node's plane, in its local space: false when the ray
+// runs along the plane or the plane is behind the ray's start.
+bool LocalHit(const Place& place, const Ray& ray, Vector2& local, Vector3& world) {
+    const Matrix4x4& m = place.world;
+    Vector3 o{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    Vector3 ex{m.at(0, 0), m.at(1, 0), m.at(2, 0)};
+    Vector3 ey{m.at(0, 1), m.at(1, 1), m.at(2, 1)};
+    Vector3 n = Vector3::Cross(ex, ey);
+    float denom = Vector3::Dot(ray.direction, n);
+    float scale = n.magnitude();
+    if (scale < 1e-12f || std::fabs(denom) < 1e-6f * scale) return false;  // edge-on
+    float t = Vector3::Dot(o - ray.origin, n) / denom;
+    if (t < 0) return false;
+    world = ray.GetPoint(t);
+    Vector3 d = world - o;
+    float xx = Vector3::Dot(ex, ex), xy = Vector3::Dot(ex, ey), yy = Vector3::Dot(ey, ey);
+    float det = xx * yy - xy * xy;
+    if (std::fabs(det) < 1e-20f) return false;
+    float dx = Vector3::Dot(d, ex), dy = Vector3::Dot(d, ey);
+    local = {(dx * yy - dy * xy) / det, (dy * xx - dx * xy) / det};
+    return true;
+}
+
+bool Inside(const Rect& r, Vector2 p, Vector4 padding) {
+    return p.x >= r.xMin() + padding.x && p.x <= r.xMax() - padding.z && p.y >= r.yMin() + padding.y &&
+           p.y <= r.yMax() - padding.w;
 }
 
 // Walks one sorting canvas in draw order, collecting the graphics the point hits.
 class CanvasWalk {
 public:
     CanvasWalk(Vector2 point, const Camera* cam, bool ignoreReversed, Hit base, std::vector<Hit>& out)
-        : m_Point(point), m_Camera(cam), m_IgnoreReversed(ignoreReversed && cam), m_Base(base), m_Out(out) {}
+        : m_Point(point),
+          m_Camera(cam),
+          m_Ray(RectTransformUtility::ScreenPointToRay(cam, point)),
+          m_IgnoreReversed(ignoreReversed && cam),
+          m_Base(base),
+          m_Out(out) {
+        if (cam) m_View = cam->transform()->rotation() * Vector3::forward();
+    }
 
-    void visit(GameObject* obj, bool blocks, bool isRoot) {
+    void visitRoot(GameObject* obj, bool blocks) {
+        Place place;
+        place.world = obj->transform()->localToWorldMatrix();
+        if (RectTransform* rt = obj->rectTransform()) place.rect = rt->rect();
+        visit(obj, place, blocks, true);
+    }
+
+private:
+    void visit(GameObject* obj, const Place& place, bool blocks, bool isRoot) {
         if (!obj->activeInHierarchy()) return;
         Graphic* graphic = nullptr;
         Mask* mask = nullptr;
         RectMask2D* rectMask = nullptr;
         for (const auto& c : obj->components()) {
             Component* comp = c.get();
-            if (!comp->isBehaviour()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            const uint32_t bits = comp->typeBits();
+            if (!bits) continue;
+            if (bits & ui_bits::kGraphic) {
+                auto* g = static_cast<Graphic*>(comp);
                 if (!graphic && g->isActiveAndEnabled()) graphic = g;
-            } else if (auto* nested = dynamic_cast<Canvas*>(comp)) {
+            } else if (bits & ui_bits::kCanvas) {
+                auto* nested = static_cast<Canvas*>(comp);
                 // A nested canvas that sorts on its own is walked as its own entry.
                 if (!isRoot && nested->enabled() && nested->overrideSorting()) return;
-            } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+            } else if (bits & ui_bits::kCanvasGroup) {
+                auto* group = static_cast<CanvasGroup*>(comp);
                 if (group->enabled())
                     blocks = (group->ignoreParentGroups() ? true : blocks) && group->blocksRaycasts();
-            } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+            } else if (bits & ui_bits::kMask) {
+                auto* m = static_cast<Mask*>(comp);
                 if (!mask && m->isActiveAndEnabled()) mask = m;
-            } else if (auto* rm = dynamic_cast<RectMask2D*>(comp)) {
+            } else if (bits & ui_bits::kRectMask2D) {
+                auto* rm = static_cast<RectMask2D*>(comp);
                 if (!rectMask && rm->isActiveAndEnabled()) rectMask = rm;
             }
         }
-        if (graphic) test(*graphic, blocks);
-        RectTransform* rt = obj->rectTransform();
+        const bool isRect = obj->transform()->asRectTransform() != nullptr;
+        Vector2 local;
+        Vector3 world;
+        const bool onPlane = isRect && (graphic || mask || rectMask) && LocalHit(place, m_Ray, local, world);
+        if (graphic) test(*graphic, place, blocks, onPlane, local, world);
         // Clipped children cannot be hit where the mask cuts them away.
-        if (mask && mask->graphic() && rt && !LocalPointIn(rt, m_Point, m_Camera, {}, nullptr)) return;
-        if (rectMask && rt && !LocalPointIn(rt, m_Point, m_Camera, rectMask->padding(), nullptr)) return;
-        for (size_t i = 0; i < obj->childCount(); ++i) visit(obj->child(i), blocks, false);
+        if (mask && mask->graphic() && !(onPlane && Inside(place.rect, local, {}))) return;
+        if (rectMask && !(onPlane && Inside(place.rect, local, rectMask->padding()))) return;
+        for (size_t i = 0; i < obj->childCount(); ++i) {
+            GameObject* child = obj->child(i);
+            if (!child->activeInHierarchy()) continue;
+            visit(child, ChildPlace(place, child->transform()), blocks, false);
+        }
     }
 
-private:
-    void test(Graphic& g, bool blocks) {
+    void test(Graphic& g, const Place& place, bool blocks, bool onPlane, Vector2 local, Vector3 world) {
         int depth = m_Depth++;
-        if (!blocks || !g.raycastTarget()) return;
-        RectTransform* rt = g.rectTransform();
-        if (!rt) return;
+        if (!blocks || !g.raycastTarget() || !onPlane || !Inside(place.rect, local, {})) return;
         if (m_IgnoreReversed) {
-            Vector3 facing = rt->rotation() * Vector3::forward();
-            Vector3 view = m_Camera->transform()->rotation() * Vector3::forward();
-            if (Vector3::Dot(facing, view) <= 0) return;
+            const Matrix4x4& m = place.world;
+            Vector3 facing = Vector3::Cross({m.at(0, 0), m.at(1, 0), m.at(2, 0)}, {m.at(0, 1), m.at(1, 1), m.at(2, 1)});
+            // The front of a rectangle faces along +z of its local space.
+            if (Vector3::Dot(facing, m_View) <= 0) return;
         }
-        Vector3 world;
-        if (!LocalPointIn(rt, m_Point, m_Camera, {}, &world)) return;
         Hit h = m_Base;
         h.result.gameObject = g.gameObject();
         h.result.graphic = &g;
@@ -97,7 +166,9 @@ private:
 
     Vector2 m_Point;
     const Camera* m_Camera;
+    Ray m_Ray;
     bool m_IgnoreReversed;
+    Vector3 m_View;
     Hit m_Base;
     std::vector<Hit>& m_Out;
     int m_Depth = 0;
@@ -136,7 +207,7 @@ void GraphicRaycaster::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult
         base.result.sortingOrder = c->renderOrder();
         GameObject* obj = c->gameObject();
         bool blocks = obj->parent() ? CanvasGroup::AllowsRaycasts(obj->parent()) : true;
-        CanvasWalk(screenPoint, cam, ignoreReversed, base, hits).visit(obj, blocks, true);
+        CanvasWalk(screenPoint, cam, ignoreReversed, base, hits).visitRoot(obj, blocks);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         if (a.overlay != b.overlay) return a.overlay;

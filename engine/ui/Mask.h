@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
@@ -14,6 +15,7 @@ class Mask : public Behaviour {
 public:
     Mask() = default;
     std::string_view typeName() const override { return "Mask"; }
+    uint32_t typeBits() const override { return ui_bits::kMask; }
 
     bool showMaskGraphic() const { return m_ShowMaskGraphic; }
     void setShowMaskGraphic(bool v) { m_ShowMaskGraphic = v; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
@@ -13,6 +14,7 @@ class RectMask2D : public Behaviour {
 public:
     RectMask2D() = default;
     std::string_view typeName() const override { return "RectMask2D"; }
+    uint32_t typeBits() const override { return ui_bits::kRectMask2D; }
 
     // Left, bottom, right, top insets of the clip rectangle, in canvas units.
     Vector4 padding() const { return m_Padding; }

@@ -2,31 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/ObjectPath.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace bv {
 
-namespace {
-
-// "../Tabs": each leading ".." steps to the parent, the rest is a child path from there.
-GameObject* ResolveRelative(GameObject* from, std::string_view path) {
-    Transform* t = from ? from->transform() : nullptr;
-    while (t && (path == ".." || path.starts_with("../"))) {
-        t = t->parent();
-        path.remove_prefix(path.size() > 2 ? 3 : 2);
-    }
-    if (!t) return nullptr;
-    if (path.empty()) return t->gameObject();
-    Transform* found = t->Find(std::string(path));
-    return found ? found->gameObject() : nullptr;
-}
-
-}  // namespace
-
 ToggleGroup* Toggle::group() const {
     if (!m_GroupResolved && !m_GroupPath.empty()) {
         auto* self = const_cast<Toggle*>(this);
-        if (GameObject* obj = ResolveRelative(gameObject(), m_GroupPath)) {
+        if (GameObject* obj = FindRelative(gameObject(), m_GroupPath)) {
             self->m_Group = obj->GetComponent<ToggleGroup>();
             self->m_GroupResolved = self->m_Group.get() != nullptr;
         }

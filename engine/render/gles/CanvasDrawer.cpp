@@ -33,16 +33,23 @@ void CanvasDrawer::visit(GameObject* obj, Context ctx, bool isCanvasRoot) {
     Mask* mask = nullptr;
     for (const auto& c : obj->components()) {
         Component* comp = c.get();
-        if (!comp->isBehaviour()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+        // Type bits, not dynamic_cast: controls with several handler bases make those casts slow.
+        const uint32_t bits = comp->typeBits();
+        if (!bits) continue;
+        if (bits & ui_bits::kGraphic) {
+            auto* g = static_cast<Graphic*>(comp);
             if (!graphic && g->isActiveAndEnabled()) graphic = g;
-        } else if (auto* nested = dynamic_cast<Canvas*>(comp)) {
+        } else if (bits & ui_bits::kCanvas) {
+            auto* nested = static_cast<Canvas*>(comp);
             if (!isCanvasRoot && nested->enabled() && nested->overrideSorting()) return;
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+        } else if (bits & ui_bits::kCanvasGroup) {
+            auto* group = static_cast<CanvasGroup*>(comp);
             if (group->enabled()) ctx.alpha = (group->ignoreParentGroups() ? 1.0f : ctx.alpha) * group->alpha();
-        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
+        } else if (bits & ui_bits::kMask) {
+            auto* m = static_cast<Mask*>(comp);
             if (!mask && m->isActiveAndEnabled()) mask = m;
-        } else if (auto* rectMask = dynamic_cast<RectMask2D*>(comp)) {
+        } else if (bits & ui_bits::kRectMask2D) {
+            auto* rectMask = static_cast<RectMask2D*>(comp);
             if (rectMask->enabled()) clipTo(*obj, *rectMask, ctx);
         }
     }
