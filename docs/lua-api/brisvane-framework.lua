@@ -2302,6 +2302,20 @@ function LineRenderer:GetPosition(index) end
 ---@param positions Vector3[]
 function LineRenderer:SetPositions(positions) end
 
+---A fading strip behind its moving object; points live `time` seconds.
+---@class TrailRenderer : Renderer
+---@field time number
+---@field minVertexDistance number
+---@field emitting boolean
+---@field positionCount integer read-only
+---@field startWidth number
+---@field endWidth number
+---@field startColor Color
+---@field endColor Color
+TrailRenderer = {}
+
+function TrailRenderer:Clear() end
+
 ---What Stop does with live particles.
 ---@enum ParticleSystemStopBehavior
 ParticleSystemStopBehavior = {

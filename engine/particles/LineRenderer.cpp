@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/particles/LineStrip.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 
@@ -68,30 +69,13 @@ void LineRenderer::Render(RenderSink& sink, const Camera& camera) {
     for (size_t i = 1; i < n; ++i) m_Distance[i] = m_Distance[i - 1] + Vector3::Distance(m_World[i], m_World[i - 1]);
     const float total = m_Distance[n - 1];
 
-    Transform* cam = camera.transform();
-    const Vector3 eye = cam->position(), forward = cam->rotation() * Vector3::forward(), camUp = cam->rotation() * Vector3::up();
-    m_Vertices.resize(n * 2);
+    m_Strip.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        // The tangent averages both neighbours so joints do not pinch; a loop wraps around.
-        Vector3 prev = i > 0 ? m_World[i - 1] : (loop ? m_World[n - 2] : m_World[i]);
-        Vector3 next = i + 1 < n ? m_World[i + 1] : (loop ? m_World[1] : m_World[i]);
-        Vector3 tangent = (next - prev).normalized();
-        Vector3 toPoint = camera.orthographic() ? forward : (m_World[i] - eye).normalized();
-        Vector3 side = Vector3::Cross(tangent, toPoint).normalized();
-        if (side.sqrMagnitude() == 0) side = camUp;
         float f = total > 0 ? m_Distance[i] / total : float(i) / float(n - 1);
-        float half = m_WidthCurve.Evaluate(f) * m_WidthMultiplier * 0.5f;
-        Color32 c = Color32::From(m_ColorGradient.Evaluate(f));
         float u = m_TextureMode == LineTextureMode::Tile ? m_Distance[i] * m_TextureScale.x : f;
-        m_Vertices[i * 2] = {m_World[i] - side * half, c, {u, 0}, {}};
-        m_Vertices[i * 2 + 1] = {m_World[i] + side * half, c, {u, 1}, {}};
+        m_Strip[i] = {m_World[i], m_WidthCurve.Evaluate(f) * m_WidthMultiplier * 0.5f, Color32::From(m_ColorGradient.Evaluate(f)), u};
     }
-    m_Indices.resize((n - 1) * 6);
-    for (size_t s = 0; s + 1 < n; ++s) {
-        uint32_t b = uint32_t(s * 2);
-        uint32_t* ix = &m_Indices[s * 6];
-        ix[0] = b, ix[1] = b + 1, ix[2] = b + 3, ix[3] = b + 3, ix[4] = b + 2, ix[5] = b;
-    }
+    BuildLineStrip(m_Strip, loop, camera, m_Vertices, m_Indices);
     DrawRequest request;
     request.vertices = m_Vertices;
     request.indices = m_Indices;

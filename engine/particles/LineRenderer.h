@@ -10,6 +10,7 @@
 
 #include "engine/particles/AnimationCurve.h"
 #include "engine/particles/Gradient.h"
+#include "engine/particles/LineStrip.h"
 #include "engine/render/Renderer.h"
 
 namespace bv {
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<Texture2D> m_Texture;
     std::vector<Vector3> m_World;
     std::vector<float> m_Distance;
+    std::vector<StripPoint> m_Strip;
     std::vector<DrawVertex> m_Vertices;
     std::vector<uint32_t> m_Indices;
 };

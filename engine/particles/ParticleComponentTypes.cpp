@@ -8,6 +8,7 @@
 #include "engine/particles/LineRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/TrailRenderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace bv {
@@ -237,6 +238,23 @@ void ReadRendererBase(Renderer& r, FieldReader& f) {
     r.setSortingOrder(f.getInt("sortingOrder", r.sortingOrder()));
 }
 
+// Widths, colours and texture mode, shared by lines and trails.
+template <class L>
+void ReadWidthsAndColors(L& l, FieldReader& f) {
+    if (f.has("widthCurve") && (f.has("startWidth") || f.has("endWidth")))
+        f.fail("widthCurve", "give either widthCurve or startWidth/endWidth");
+    if (f.has("startWidth")) l.setStartWidth(f.getFloat("startWidth", 1));
+    if (f.has("endWidth")) l.setEndWidth(f.getFloat("endWidth", 1));
+    l.setWidthCurve(ReadKeyCurve(f, "widthCurve", l.widthCurve()));
+    l.setWidthMultiplier(f.getFloat("widthMultiplier", l.widthMultiplier()));
+    if (f.has("colorGradient") && (f.has("startColor") || f.has("endColor")))
+        f.fail("colorGradient", "give either colorGradient or startColor/endColor");
+    if (f.has("startColor")) l.setStartColor(f.getColor("startColor", Color::white()));
+    if (f.has("endColor")) l.setEndColor(f.getColor("endColor", Color::white()));
+    l.setColorGradient(ReadGradient(f, "colorGradient", l.colorGradient()));
+    l.setTextureMode(ReadEnum(f, "textureMode", kTextureModes, l.textureMode()));
+}
+
 void ReadLineRenderer(LineRenderer& l, FieldReader& f) {
     ReadRendererBase(l, f);
     if (auto t = f.getAsset<Texture2D>("texture")) l.setTexture(t);
@@ -253,19 +271,18 @@ void ReadLineRenderer(LineRenderer& l, FieldReader& f) {
     }
     l.setUseWorldSpace(f.getBool("useWorldSpace", l.useWorldSpace()));
     l.setLoop(f.getBool("loop", l.loop()));
-    if (f.has("widthCurve") && (f.has("startWidth") || f.has("endWidth")))
-        f.fail("widthCurve", "give either widthCurve or startWidth/endWidth");
-    if (f.has("startWidth")) l.setStartWidth(f.getFloat("startWidth", 1));
-    if (f.has("endWidth")) l.setEndWidth(f.getFloat("endWidth", 1));
-    l.setWidthCurve(ReadKeyCurve(f, "widthCurve", l.widthCurve()));
-    l.setWidthMultiplier(f.getFloat("widthMultiplier", l.widthMultiplier()));
-    if (f.has("colorGradient") && (f.has("startColor") || f.has("endColor")))
-        f.fail("colorGradient", "give either colorGradient or startColor/endColor");
-    if (f.has("startColor")) l.setStartColor(f.getColor("startColor", Color::white()));
-    if (f.has("endColor")) l.setEndColor(f.getColor("endColor", Color::white()));
-    l.setColorGradient(ReadGradient(f, "colorGradient", l.colorGradient()));
-    l.setTextureMode(ReadEnum(f, "textureMode", kTextureModes, l.textureMode()));
+    ReadWidthsAndColors(l, f);
     l.setTextureScale(f.getVector2("textureScale", l.textureScale()));
+}
+
+void ReadTrailRenderer(TrailRenderer& t, FieldReader& f) {
+    ReadRendererBase(t, f);
+    if (auto tex = f.getAsset<Texture2D>("texture")) t.setTexture(tex);
+    t.time = f.getFloat("time", t.time);
+    if (t.time < 0) f.fail("time", "cannot be negative");
+    t.minVertexDistance = f.getFloat("minVertexDistance", t.minVertexDistance);
+    t.emitting = f.getBool("emitting", t.emitting);
+    ReadWidthsAndColors(t, f);
 }
 
 }  // namespace
@@ -283,6 +300,8 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
         [](ParticleSystemRenderer& d, const ParticleSystemRenderer& s) { d.CopySettingsFrom(s); });
     registry.Register<LineRenderer>("LineRenderer", ReadLineRenderer,
                                     [](LineRenderer& d, const LineRenderer& s) { d.CopySettingsFrom(s); });
+    registry.Register<TrailRenderer>("TrailRenderer", ReadTrailRenderer,
+                                     [](TrailRenderer& d, const TrailRenderer& s) { d.CopySettingsFrom(s); });
 }
 
 }  // namespace bv

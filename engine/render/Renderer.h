@@ -46,6 +46,8 @@ public:
 
 protected:
     Renderer() = default;
+    // For renderers that also update (trails record where their object went).
+    explicit Renderer(uint8_t updateFlags) : Behaviour(updateFlags) {}
 
 private:
     std::vector<std::shared_ptr<Object>> m_Materials;

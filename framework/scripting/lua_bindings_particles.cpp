@@ -8,6 +8,7 @@
 #include "engine/particles/LineRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/TrailRenderer.h"
 #include "engine/render/Renderer.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 
@@ -139,6 +140,18 @@ void addRenderers(LuaBindingSet& set) {
         .property<&LineRenderer::startColor, &LineRenderer::setStartColor>("startColor")
         .property<&LineRenderer::endColor, &LineRenderer::setEndColor>("endColor")
         .property<&LineRenderer::textureMode, &LineRenderer::setTextureMode>("textureMode");
+    set.addClass<TrailRenderer>("TrailRenderer")
+        .base<Renderer>()
+        .doc("A fading strip behind its moving object; points live `time` seconds.")
+        .field<&TrailRenderer::time>("time")
+        .field<&TrailRenderer::minVertexDistance>("minVertexDistance")
+        .field<&TrailRenderer::emitting>("emitting")
+        .property<&TrailRenderer::positionCount>("positionCount")
+        .property<&TrailRenderer::startWidth, &TrailRenderer::setStartWidth>("startWidth")
+        .property<&TrailRenderer::endWidth, &TrailRenderer::setEndWidth>("endWidth")
+        .property<&TrailRenderer::startColor, &TrailRenderer::setStartColor>("startColor")
+        .property<&TrailRenderer::endColor, &TrailRenderer::setEndColor>("endColor")
+        .method<&TrailRenderer::Clear>("Clear");
 }
 
 #undef BV_CURVE_PROPERTY

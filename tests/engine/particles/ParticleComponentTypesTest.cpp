@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleComponentTypes.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/TrailRenderer.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bv::test {
@@ -115,6 +116,22 @@ TEST_F(ParticleTemplates, LineRendererFields) {
     EXPECT_FLOAT_EQ(l2->widthCurve().Evaluate(0.5f), 2.0f);
     EXPECT_FLOAT_EQ(l2->startWidth(), 0.5f);
     EXPECT_EQ(l2->colorGradient().Evaluate(0.5f), Color(0.5f, 0.5f, 0.5f, 1));
+}
+
+TEST_F(ParticleTemplates, TrailRendererFields) {
+    auto tpl = Load(R"({"type": "TrailRenderer", "time": 0.4, "minVertexDistance": 0.05, "emitting": false,
+                        "startWidth": 0.3, "endWidth": 0, "colorGradient": [[1, 1, 1, 1], [1, 1, 1, 0]],
+                        "textureMode": "Tile", "sortingOrder": 4})");
+    auto* trail = tpl->Instantiate(nullptr)->GetComponent<TrailRenderer>();
+    ASSERT_TRUE(trail);
+    EXPECT_FLOAT_EQ(trail->time, 0.4f);
+    EXPECT_FLOAT_EQ(trail->minVertexDistance, 0.05f);
+    EXPECT_FALSE(trail->emitting);
+    EXPECT_FLOAT_EQ(trail->startWidth(), 0.3f);
+    EXPECT_EQ(trail->endColor(), Color(1, 1, 1, 0));
+    EXPECT_EQ(trail->textureMode(), LineTextureMode::Tile);
+    EXPECT_EQ(trail->sortingOrder(), 4);
+    EXPECT_NE(Error(R"({"type": "TrailRenderer", "time": -1})").find("time: cannot be negative"), std::string::npos);
 }
 
 TEST_F(ParticleTemplates, MistakesNameTheirFieldAndWhatWasExpected) {

@@ -8,6 +8,7 @@
 #include "engine/particles/LineRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/TrailRenderer.h"
 #include "engine/render/Camera.h"
 #include "tests/support/EngineFixture.h"
 
@@ -158,6 +159,36 @@ TEST_F(ParticleRenderers, LinesAreStripsWithWidthsColoursAndTextureCoordinates) 
     line->setPositionCount(1);
     line->Render(sink, *m_Camera);
     EXPECT_EQ(sink.draws.size(), 3u);
+}
+
+TEST_F(ParticleRenderers, TrailsDropPointsAsTheirObjectMovesAndLetThemGoAfterTheirTime) {
+    auto* go = GameObject::Create("comet");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 1.0f;
+    trail->minVertexDistance = 0.5f;
+    trail->setStartWidth(0.4f);
+    trail->setEndWidth(0.0f);
+    // 0.25 s frames, moving 0.3 units a frame: a point every other frame.
+    for (int i = 0; i < 4; ++i) {
+        engine().step();
+        go->transform()->setPosition({0.3f * float(i + 1), 0, 0});
+    }
+    EXPECT_EQ(trail->positionCount(), 2);  // at 0 and 0.6
+    EXPECT_EQ(trail->GetPosition(1), Vector3(0.6f, 0, 0));
+    RecordingSink sink;
+    trail->Render(sink, *m_Camera);
+    ASSERT_EQ(sink.draws.size(), 1u);
+    const auto& v = sink.draws[0].vertices;
+    ASSERT_EQ(v.size(), 6u);  // the object itself, then the two points, newest first
+    EXPECT_NEAR(v[0].position.x, 1.2f, 1e-5);
+    EXPECT_NEAR(std::fabs(v[1].position.y - v[0].position.y), 0.4f, 1e-5);  // new: full width
+    EXPECT_LT(std::fabs(v[5].position.y - v[4].position.y), 0.4f);         // older: thinner
+    // Standing still, the points age out and the trail is gone.
+    trail->emitting = false;
+    engine().runFrames(6);
+    EXPECT_EQ(trail->positionCount(), 0);
+    trail->Render(sink, *m_Camera);
+    EXPECT_EQ(sink.draws.size(), 1u);
 }
 
 }  // namespace
