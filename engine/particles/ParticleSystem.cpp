@@ -18,6 +18,7 @@ constexpr int kMaxCapacity = 1000000;
 // Simulate's step: the simulated clock's default frame, so Simulate(t) lands where t seconds of
 // frames at that rate would.
 constexpr float kSimulateStep = 1.0f / 30.0f;
+constexpr int kMaxSimulateSteps = 20000;
 
 Vector3 RandomUnit(ParticleRandom& random) {
     float z = random.Range(-1.0f, 1.0f);
@@ -95,10 +96,13 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
         }
         s->m_Paused = false;
         // Whole frames first, then what is left; so Simulate(1) takes exactly thirty frames' steps.
-        t = std::max(t, 0.0f);
-        int frames = int(t / kSimulateStep + 1e-4f);
-        for (int i = 0; i < frames; ++i) s->Step(kSimulateStep);
-        float rest = t - float(frames) * kSimulateStep;
+        // Very long spans take longer steps (emission and motion stay exact within a step), so a
+        // script asking for hours does not stall the frame.
+        t = std::isfinite(t) ? std::max(t, 0.0f) : 0.0f;
+        const float step = std::max(kSimulateStep, t / float(kMaxSimulateSteps));
+        int frames = int(t / step + 1e-4f);
+        for (int i = 0; i < frames; ++i) s->Step(step);
+        float rest = t - float(frames) * step;
         if (rest > 1e-5f) s->Step(rest);
         if (s->m_Playing) s->m_Paused = true;
     }

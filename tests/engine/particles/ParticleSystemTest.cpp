@@ -342,6 +342,13 @@ TEST_F(Particles, ASeededPlayRepeatsItselfAndSimulateMatchesFrames) {
     EXPECT_NEAR(a->time(), b->time(), 1e-5);
     ASSERT_EQ(a->particleCount(), b->particleCount());
     for (int i = 0; i < a->particleCount(); ++i) EXPECT_TRUE((WorldPosition(*a, i) - WorldPosition(*b, i)).magnitude() < 1e-4);
+    // A day of simulation is cut into a bounded number of steps and lands on a cycle like any other.
+    b->Simulate(86400.5f);
+    EXPECT_TRUE(b->isPaused());
+    EXPECT_NEAR(b->time(), std::fmod(86400.5f, 2.0f), 0.05f);
+    EXPECT_GT(b->particleCount(), 20);
+    b->Simulate(std::nanf(""));
+    EXPECT_EQ(b->particleCount(), 0);
 }
 
 TEST_F(Particles, ShapesEmitInsideTheirBoundsAndAlongTheirDirections) {
