@@ -3,6 +3,7 @@
 local Greeting = require "Common/Greeting"
 local ContentInfo = require "Game/Boot/ContentInfo"
 local SoundDemo = require "Common/SoundDemo"
+local MotionDemo = require "Common/MotionDemo"
 -- The script objects behind the panels (InitializeClassHandle, CallHandleFunction) and the flow.
 require "Game/Flow/Views"
 local Flow = require "Game/Flow/Flow"
@@ -72,6 +73,16 @@ function Main()
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end
     if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
+    -- The lobby's motion (Common/MotionDemo) plays when the lobby is first on the screen. It makes
+    -- its own copy of the lobby panel; only its motion is wanted, so the copy is not drawn.
+    Flow.AddHook("lobby", function()
+        if Flow.motionStarted or not (App.ResourceManager and TweenPlayer) then return end
+        Flow.motionStarted = true
+        MotionDemo.Start(App.ResourceManager, log)
+        local copy = GameObject.Find("LobbyPanel")
+        local canvas = copy and copy ~= Flow.panels.LobbyPanel.gameObject and copy:GetComponent("Canvas")
+        if canvas then canvas.enabled = false end
+    end)
 end
 
 function OnApplicationPause(paused)

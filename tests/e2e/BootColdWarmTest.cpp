@@ -84,14 +84,23 @@ TEST_F(BootTest, SharedScriptBootsTheSampleGameColdAndWarm) {
     const fs::path script = test::SourceDir() / "scripts/boot-e2e";
     const fs::path work = m_Dir.path() / "boot-e2e";
     const std::string out = (m_Dir.path() / "boot-e2e.out").string();
-    int code = test::RunProgram({script.string(), "--bin", test::BinaryDir().string(), "--work", work.string(), "--quiet"}, out);
+    // The played run on a small screen: its pictures are checked by the golden test, here only that
+    // they and the summary page are written.
+    int code = test::RunProgram({script.string(), "--bin", test::BinaryDir().string(), "--work", work.string(), "--quiet",
+                                 "--play-screen", "270x480"},
+                                out);
     const std::string text = test::ReadFile(out);
     ASSERT_EQ(code, 0) << text;
     EXPECT_NE(text.find("cold: reached Network.Start(111)"), std::string::npos) << text;
     EXPECT_NE(text.find("downloaded 2"), std::string::npos) << text;
     EXPECT_NE(text.find("warm: reached Network.Start(111)"), std::string::npos) << text;
     EXPECT_NE(text.find("unpacked 0, downloaded 0"), std::string::npos) << text;
-    EXPECT_TRUE(fs::exists(work / "cold.json") && fs::exists(work / "warm.json"));
+    EXPECT_TRUE(fs::exists(work / "cold.json") && fs::exists(work / "warm.json") && fs::exists(work / "play.json"));
+    EXPECT_EQ(text.find("NOT every stage"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(work / "shots/01-boot.png") && fs::exists(work / "shots/17-quit.png"));
+    const std::string page = test::ReadFile(work / "index.html");
+    EXPECT_NE(page.find("Every stage was reached."), std::string::npos);
+    EXPECT_NE(page.find("shots/12-battle-loading.png"), std::string::npos);
     EXPECT_EQ(test::ReadFile(work / "nginx/logs/error.log").find("[emerg]"), std::string::npos);
     // nginx removes its pid file when it exits on the script's SIGTERM.
     EXPECT_FALSE(fs::exists(work / "nginx/nginx.pid")) << "the patch server was left running";
