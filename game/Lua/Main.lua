@@ -73,6 +73,8 @@ function Main()
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end
     if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
+    -- The fighters' beam, sparks and aura when the battle is on the screen.
+    Flow.AddHook("battle", function() require("Game/SBattle/BattleFx").Start(log) end)
     -- The lobby's motion (Common/MotionDemo) plays when the lobby is first on the screen. It makes
     -- its own copy of the lobby panel; only its motion is wanted, so the copy is not drawn.
     Flow.AddHook("lobby", function()
