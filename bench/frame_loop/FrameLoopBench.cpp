@@ -207,7 +207,7 @@ void BM_DestroySiblingsDeferred(benchmark::State& state) {
 
 // N script tasks started together, three in four of them ending in the same frame (timed: that
 // frame's tick, which resumes all N and drops the ended ones).
-void BM_ScriptTasksEndingInOneFrame(benchmark::State& state) {
+void BM_ScriptTasksEndingTogether(benchmark::State& state) {
     bv::LuaState lua;
     if (!bv::LuaSetUpVm(lua)) {
         state.SkipWithError("no Lua VM");
@@ -251,7 +251,7 @@ BENCHMARK(BM_DestroyObjectsWithATaskEach)->Apply(ManualSizes);
 BENCHMARK(BM_DestroySiblings)->Apply(ManualSizes);
 BENCHMARK(BM_DestroyFirstChildRepeatedly)->Apply(ManualSizes);
 BENCHMARK(BM_DestroySiblingsDeferred)->Apply(ManualSizes);
-BENCHMARK(BM_ScriptTasksEndingInOneFrame)->Apply(ManualSizes);
+BENCHMARK(BM_ScriptTasksEndingTogether)->Apply(ManualSizes);
 
 }  // namespace
 

@@ -11,6 +11,8 @@ void Task::WaitAwaiter::await_suspend(Handle h) const noexcept {
         r->waitFrame = Time::frameCount();
         r->kind = h.promise().waitKind;
         r->waitTask = h.promise().waitTask;
+        r->waitFrames = h.promise().waitFrames;
+        r->waitUntil = h.promise().waitUntil;
     }
 }
 
@@ -96,8 +98,9 @@ Task::WaitAwaiter Task::promise_type::await_transform(TaskHandle h) {
 
 void Task::promise_type::storeYield(std::any value) {
     if (!record) return;
-    record->yielded = std::move(value);
-    if (record->onYield) record->onYield(record->yielded);
+    if (!record->yield) record->yield = std::make_unique<TaskYield>();
+    record->yield->value = std::move(value);
+    if (record->yield->listener) record->yield->listener(record->yield->value);
 }
 
 bool TaskHandle::isRunning() const {

@@ -47,7 +47,10 @@ TaskHandle TaskScheduler::start(Component* owner, Task task, std::function<void(
     r->root = task.release();
     r->current = r->root;
     r->root.promise().record = r;
-    r->onYield = std::move(onYield);
+    if (onYield) {
+        r->yield = std::make_unique<TaskYield>();
+        r->yield->listener = std::move(onYield);
+    }
     m_Tasks.push_back(r);
     link(*r);
     TaskHandle handle(r->id);
@@ -59,20 +62,21 @@ bool TaskScheduler::isDue(TaskRecord& r, FramePhase phase) {
     const TimeState& t = m_Engine.time();
     bool later = t.frameCount > r.waitFrame;
     if (phase == FramePhase::EndOfFrame) return r.kind == WaitKind::EndOfFrame;
-    // The common waits are decided from the record alone; the rest read their frame's promise.
+    // Waits are decided from the record alone, so a pass over sleeping tasks leaves their frames
+    // untouched; only predicates and operations live in the frame's promise.
     switch (r.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return later;
         case WaitKind::EndOfFrame: return false;
         case WaitKind::Task: return !isRunning(r.waitTask);
+        case WaitKind::Frames: return t.frameCount >= r.waitFrame + r.waitFrames;
+        // The epsilon absorbs float seconds against double clocks (0.2f > 0.1 + 0.1).
+        case WaitKind::Seconds: return later && t.time + 1e-6 >= r.waitUntil;
+        case WaitKind::Realtime: return later && t.realtimeSinceStartup + 1e-6 >= r.waitUntil;
         default: break;
     }
     auto& p = r.current.promise();
     switch (p.waitKind) {
-        case WaitKind::Frames: return t.frameCount >= r.waitFrame + p.waitFrames;
-        // The epsilon absorbs float seconds against double clocks (0.2f > 0.1 + 0.1).
-        case WaitKind::Seconds: return later && t.time + 1e-6 >= p.waitUntil;
-        case WaitKind::Realtime: return later && t.realtimeSinceStartup + 1e-6 >= p.waitUntil;
         case WaitKind::Until: return later && (!p.waitPredicate || p.waitPredicate());
         case WaitKind::While: return later && (!p.waitPredicate || !p.waitPredicate());
         case WaitKind::Operation: return later && (!p.waitOperation || p.waitOperation->isDone());
@@ -127,8 +131,7 @@ void TaskScheduler::compact() {
     // Reset after the list is whole again: what the yielded value or listener owns may call back.
     for (uint32_t slot : m_Freed) {
         TaskRecord& r = recordAt(slot);
-        r.yielded.reset();
-        r.onYield = nullptr;
+        r.yield.reset();
         r = TaskRecord{};
         m_FreeSlots.push_back(slot);
     }
@@ -226,14 +229,19 @@ void TaskScheduler::stopAllOf(const Component* owner) {
 }
 
 void TaskScheduler::setYieldListener(uint64_t id, std::function<void(const std::any&)> fn) {
-    if (TaskRecord* r = find(id)) r->onYield = std::move(fn);
+    TaskRecord* r = find(id);
+    if (!r) return;
+    if (!r->yield) r->yield = std::make_unique<TaskYield>();
+    r->yield->listener = std::move(fn);
 }
 
 bool TaskScheduler::isRunning(uint64_t id) const { return find(id) != nullptr; }
 
 const std::any* TaskScheduler::currentValue(uint64_t id) const {
     TaskRecord* r = lookup(id);
-    return r ? &r->yielded : nullptr;
+    static const std::any kNothingYielded;
+    if (!r) return nullptr;
+    return r->yield ? &r->yield->value : &kNothingYielded;
 }
 
 size_t TaskScheduler::runningCount() const { return m_Tasks.size() - m_Finished; }

@@ -9,6 +9,12 @@
 
 namespace bv {
 
+// What a task yielded and who listens: kept apart, as few tasks yield, so the records stay small.
+struct TaskYield {
+    std::any value;
+    std::function<void(const std::any&)> listener;
+};
+
 struct TaskRecord {
     // What a frame pass reads of every task comes first, so the pass touches one cache line each.
     Task::Handle current;   // innermost coroutine (nested tasks)
@@ -17,7 +23,9 @@ struct TaskRecord {
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
-    uint64_t waitTask = 0;  // the awaited task's id, copied like kind
+    int waitFrames = 0;     // the wait's figures, copied like kind
+    double waitUntil = 0;
+    uint64_t waitTask = 0;
     uint64_t id = 0;        // 0 while the record is free
     Task::Handle root;
     ObjectRef owner;        // the component
@@ -25,8 +33,7 @@ struct TaskRecord {
     // Live tasks of the same owner object, in start order, so owner teardown touches only them.
     TaskRecord* prevOnObject = nullptr;
     TaskRecord* nextOnObject = nullptr;
-    std::any yielded;
-    std::function<void(const std::any&)> onYield;
+    std::unique_ptr<TaskYield> yield;  // made on the first co_yield or listener
 };
 
 class TaskScheduler : public EngineExtension {
