@@ -25,6 +25,8 @@ std::vector<std::string_view> SplitWords(std::string_view s) {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
         size_t start = i;
         while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+        // A word starting with '#' begins a comment.
+        if (i > start && s[start] == '#' && !words.empty()) break;
         if (i > start) words.push_back(s.substr(start, i - start));
     }
     return words;
@@ -162,6 +164,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                 Entry down = e;
                 down.phase = PointerPhase::Down;
                 script.m_Entries.push_back(down);
+                e.quiet = true;
             }
         } else if (verb == "scroll") {
             e.kind = Kind::Scroll;
@@ -184,6 +187,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             e.kind = verb == "wait" ? Kind::Wait : Kind::TapOn;
             size_t at = line.find(verb) + verb.size();
             std::string_view rest = line.substr(at);
+            if (size_t hash = rest.find(" #"); hash != std::string_view::npos) rest = rest.substr(0, hash);
             size_t first = rest.find_first_not_of(" \t");
             size_t lastChar = rest.find_last_not_of(" \t");
             if (first == std::string_view::npos) ok = p.fail(std::string(verb) + " needs an object path, e.g. LobbyPanel/Back");
@@ -232,7 +236,7 @@ std::optional<Vector2> ScreenCentre(const std::string& path) {
 bool InputScript::play(const Entry& e, bool logEntries) {
     const float w = float(Screen::width()), h = float(Screen::height());
     Vector2 p{e.xFraction ? e.position.x * w : e.position.x, e.yFraction ? e.position.y * h : e.position.y};
-    if (logEntries) Log::Info("input: line " + std::to_string(e.line) + ": " + e.source);
+    if (logEntries && !e.quiet) Log::Info("input: line " + std::to_string(e.line) + ": " + e.source);
     const double now = Time::unscaledTime();
     switch (e.kind) {
         case Kind::Pointer: PointerInput::Push({e.pointerId, e.phase, p, now}); break;

@@ -33,6 +33,7 @@ public:
         std::string text;  // typed text, or the object path of tapon and wait
         int line = 0;
         std::string source;  // the line as written, for the log
+        bool quiet = false;  // the second half of a tap: the line is logged once
     };
 
     // Nullopt with "file:line: reason" in error.

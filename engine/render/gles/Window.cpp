@@ -9,9 +9,33 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/render/gles/GraphicsDevice.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyInput.h"
 #include "engine/ui/PointerInput.h"
 
 namespace bv {
+
+namespace {
+
+KeyCode KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        default: return KeyCode::None;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -90,9 +114,18 @@ void Window::PollEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
-                PointerInput::Push({-int(e.button.button), e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                // Pointer ids: -1 left, -2 right, -3 middle (SDL numbers middle 2, right 3).
+                PointerInput::Push({e.button.button == SDL_BUTTON_RIGHT    ? -2
+                                    : e.button.button == SDL_BUTTON_MIDDLE ? -3
+                                                                           : -int(e.button.button),
+                                    e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
                                     toScreen(float(e.button.x), float(e.button.y)), now});
                 break;
+            case SDL_MOUSEWHEEL:
+                if (EventSystem* es = EventSystem::current()) es->InjectScroll(PointerInput::position(), {float(e.wheel.x), float(e.wheel.y)});
+                break;
+            case SDL_TEXTINPUT: KeyInput::PushText(e.text.text); break;
+            case SDL_KEYDOWN: KeyInput::PushKey(KeyOf(e.key.keysym.sym)); break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 PointerInput::Push({-1, PointerPhase::Move, toScreen(float(e.motion.x), float(e.motion.y)), now});

@@ -58,7 +58,7 @@ TEST_F(InputScriptTest, LinesReadAsWritten) {
         "1.5 text \"Ann \\\"A\\\"\\n\"\n"
         "1.5 text plain words  here\n"
         "2 key Escape\n"
-        "2 scroll 10 20 0 -2\n",
+        "2 scroll 10 20 0 -2   # wheel down\n",
         "s.input", error);
     ASSERT_TRUE(script) << error;
     const auto& e = script->entries();
@@ -108,7 +108,7 @@ TEST_F(InputScriptTest, WaitHoldsTheLinesAfterItUntilTheObjectIsThere) {
     Canvas* canvas = MakeCanvas();
     std::vector<double> clicks;
     std::string error;
-    auto script = InputScript::Parse("0.1 wait Canvas/Lobby/Back\n0.5 tapon Canvas/Lobby/Back\n0.6 tapon Canvas/Nowhere\n",
+    auto script = InputScript::Parse("0.1 wait Canvas/Lobby/Back  # the lobby is up\n0.5 tapon Canvas/Lobby/Back\n0.6 tapon Canvas/Nowhere\n",
                                      "s.input", error);
     ASSERT_TRUE(script) << error;
     auto playing = InputScript::Play(*EventSystem::current(), *script);
