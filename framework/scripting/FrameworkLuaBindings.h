@@ -22,6 +22,7 @@ const LuaBindingSet& AudioLuaBindings();       // framework/audio/lua_bindings.c
 const LuaBindingSet& SceneLuaBindings();       // framework/scene/lua_bindings.cpp
 const LuaBindingSet& UiPanelLuaBindings();     // framework/ui/lua_bindings_UIManager.cpp
 const LuaBindingSet& ParticleLuaBindings();    // framework/scripting/lua_bindings_particles.cpp
+const LuaBindingSet& EventLuaBindings();       // framework/scripting/lua_bindings_events.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

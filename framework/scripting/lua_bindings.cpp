@@ -131,7 +131,8 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &TweenLuaBindings(),
             &SceneLuaBindings(),
             &UiPanelLuaBindings(),
-            &ParticleLuaBindings()};
+            &ParticleLuaBindings(),
+            &EventLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {

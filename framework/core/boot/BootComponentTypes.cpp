@@ -8,6 +8,7 @@
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
 #include "framework/effects/graphics/GraphicsComponentTypes.h"
+#include "framework/scripting/EventBridgeComponentTypes.h"
 #include "framework/tween/TweenComponentTypes.h"
 #include "framework/ui/PanelComponentTypes.h"
 #include "framework/ui/UiComponentTypes.h"
@@ -82,6 +83,7 @@ void RegisterGameComponentTypes(ComponentRegistry& registry) {
     RegisterPanelComponents(registry);
     RegisterParticleComponents(registry);
     RegisterPostFxComponents(registry);
+    RegisterEventBridgeComponents(registry);
 }
 
 }  // namespace bv::fw
