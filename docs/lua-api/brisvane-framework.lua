@@ -2346,3 +2346,259 @@ LineTextureMode = {
     Tile = 1,
 }
 
+---One pointer's gesture as a handler saw it (a copy). Positions in screen pixels, (0, 0) bottom-left.
+---@class PointerEventData
+---@field pointerId integer -1, -2, -3 the mouse buttons; touches count from 0. (read-only)
+---@field position Vector2 read-only
+---@field delta Vector2 read-only
+---@field pressPosition Vector2 read-only
+---@field scrollDelta Vector2 read-only
+---@field clickTime number read-only
+---@field clickCount integer read-only
+---@field eligibleForClick boolean read-only
+---@field dragging boolean read-only
+---@field useDragThreshold boolean read-only
+---@field button integer 0 left, 1 right, 2 middle. (read-only)
+---@field pointerEnter GameObject read-only
+---@field pointerPress GameObject read-only
+---@field lastPress GameObject read-only
+---@field rawPointerPress GameObject read-only
+---@field pointerDrag GameObject read-only
+---@field pointerCurrentRaycastObject GameObject read-only
+---@field enterEventCamera Camera read-only
+---@field pressEventCamera Camera read-only
+---@field used boolean read-only
+PointerEventData = {}
+
+---@return PointerEventData
+function PointerEventData.New() end
+
+function PointerEventData:Use() end
+
+---@return boolean
+function PointerEventData:IsPointerMoving() end
+
+---@return boolean
+function PointerEventData:IsScrolling() end
+
+---The UI's event system: the selected object and the drag threshold.
+---@class EventSystem
+---@field currentSelectedGameObject GameObject static; read-only
+---@field pixelDragThreshold integer static
+EventSystem = {}
+
+---@param obj GameObject
+function EventSystem.SetSelectedGameObject(obj) end
+
+---@param pointerId integer?
+---@return boolean
+function EventSystem.IsPointerOverGameObject(pointerId) end
+
+---Reports clicks (and Submit while selected) while active and interactable.
+---@class Button : Selectable
+Button = {}
+
+---func(self) on every click; returns the id for RemoveClickListener.
+---@param self any?
+---@param func any?
+---@return integer
+function Button:AddClickListener(self, func) end
+
+---@param id integer
+---@return boolean
+function Button:RemoveClickListener(id) end
+
+function Button:Select() end
+
+---At most one of its toggles on; without allowSwitchOff the last one on stays on.
+---@class ToggleGroup : Behaviour
+---@field allowSwitchOff boolean
+ToggleGroup = {}
+
+---@return boolean
+function ToggleGroup:AnyTogglesOn() end
+
+---@return []
+function ToggleGroup:ActiveToggles() end
+
+function ToggleGroup:SetAllTogglesOff() end
+
+---An on/off control; a click or Submit flips it.
+---@class Toggle : Selectable
+---@field isOn boolean
+---@field group ToggleGroup
+Toggle = {}
+
+---@param value boolean
+function Toggle:SetIsOnWithoutNotify(value) end
+
+---func(self, isOn) on every change through isOn or a click; returns the id.
+---@param self any?
+---@param func any?
+---@return integer
+function Toggle:AddValueChangedListener(self, func) end
+
+---@param id integer
+---@return boolean
+function Toggle:RemoveValueChangedListener(id) end
+
+---Calls the listeners of its entries for each UI event kind.
+---@class EventTrigger : Behaviour
+---@field entryCount integer read-only
+EventTrigger = {}
+
+---@param type EventTriggerType
+---@return boolean
+function EventTrigger:HasEntry(type) end
+
+---A new entry of that kind calling func(self, eventData); eventData is nil for selection kinds.
+---@param type EventTriggerType
+---@param self any?
+---@param func any?
+function EventTrigger:AddListener(type, self, func) end
+
+---One binding of a LuaEvent.
+---@class LuaEventCall
+---@field obj GameObject read-only
+---@field eventSuper any read-only
+---@field self any read-only
+---@field call any read-only
+---@field customEventType CustomEventType read-only
+---@field lastTime number read-only
+---@field longClickTime number read-only
+---@field longClicked boolean read-only
+LuaEventCall = {}
+
+---Script bindings for the touches of its object: click, long click, pointer, drag and text changes.
+---@class LuaEvent : Behaviour
+---@field mEvent EventTrigger read-only
+---@field mButton Button read-only
+---@field mInputField Selectable read-only
+---@field mClick LuaEventCall read-only
+---@field mValueChanged LuaEventCall read-only
+---@field mBeginDrag LuaEventCall read-only
+---@field mDrag LuaEventCall read-only
+---@field mEndDrag LuaEventCall read-only
+---@field mPointerDown LuaEventCall read-only
+---@field mPointerExit LuaEventCall read-only
+---@field mLongClick LuaEventCall read-only
+---@field customEventTypeBinded LuaEventCall[] Custom kind -> binding: customEventTypeBinded[CustomEventType.LongClick]. (read-only)
+LuaEvent = {}
+
+---The object's LuaEvent, added when missing.
+---@param obj GameObject
+---@return LuaEvent
+function LuaEvent.GetEvent(obj) end
+
+---func(self, obj) on a click; replaces the click binding.
+---@param self any?
+---@param func any?
+function LuaEvent:BindClick(self, func) end
+
+function LuaEvent:RemoveClick() end
+
+---func(self, obj, text) on every change of the object's input field.
+---@param self any?
+---@param func any?
+function LuaEvent:BindValueChanged(self, func) end
+
+function LuaEvent:RemoveValueChanged() end
+
+---func(self, obj, eventData) when a drag begins.
+---@param self any?
+---@param func any?
+function LuaEvent:BindBeginDrag(self, func) end
+
+function LuaEvent:RemoveBeginDrag() end
+
+---func(self, obj, eventData) on every drag move.
+---@param self any?
+---@param func any?
+function LuaEvent:BindDrag(self, func) end
+
+function LuaEvent:RemoveDrag() end
+
+---func(self, obj, eventData) when a drag ends.
+---@param self any?
+---@param func any?
+function LuaEvent:BindEndDrag(self, func) end
+
+function LuaEvent:RemoveEndDrag() end
+
+---func(self, obj, eventData) on a press.
+---@param self any?
+---@param func any?
+function LuaEvent:BindPointerDown(self, func) end
+
+function LuaEvent:RemovePointerDown() end
+
+---func(self, obj, eventData) when the pointer leaves.
+---@param self any?
+---@param func any?
+function LuaEvent:BindPointerExit(self, func) end
+
+function LuaEvent:RemovePointerExit() end
+
+---func(self, obj, eventData) once per press held 0.5 s or longer; that release is no click.
+---@param self any?
+---@param func any?
+function LuaEvent:BindLongClick(self, func) end
+
+function LuaEvent:RemoveLongClick() end
+
+---Runs the click binding as if the object had been clicked.
+function LuaEvent:OnClick() end
+
+---Controls that hear the events an EventDispatcher forwards.
+---@class EventReciever : Behaviour
+---@field m_EventTrigger EventTrigger
+---@field m_Button Button
+---@field m_InputField Selectable read-only
+---@field m_ScrollRect any
+---@field m_ScrollBar any
+---@field m_Slider Slider
+---@field m_Toggle Toggle
+---@field m_ChangeDragEvent Behaviour
+EventReciever = {}
+
+---Forwards one event (EventTriggerType number) to each present target; returns how many heard it.
+---@param type integer
+---@param eventData PointerEventData
+---@return integer
+function EventReciever:PassEvent(type, eventData) end
+
+---Forwards the pointer events of its object to its receivers, in order.
+---@class EventDispatcher : Behaviour
+---@field m_EventRecievers EventReciever[]
+---@field mEvent EventTrigger read-only
+EventDispatcher = {}
+
+---UI event kinds, numbered as event-trigger entries and EventReciever.PassEvent take them.
+---@enum EventTriggerType
+EventTriggerType = {
+    PointerEnter = 0,
+    PointerExit = 1,
+    PointerDown = 2,
+    PointerUp = 3,
+    PointerClick = 4,
+    Drag = 5,
+    Drop = 6,
+    Scroll = 7,
+    UpdateSelected = 8,
+    Select = 9,
+    Deselect = 10,
+    Move = 11,
+    InitializePotentialDrag = 12,
+    BeginDrag = 13,
+    EndDrag = 14,
+    Submit = 15,
+    Cancel = 16,
+}
+
+---Custom binding kinds of LuaEvent (only the long click).
+---@enum CustomEventType
+CustomEventType = {
+    None = 0,
+    LongClick = 1,
+}
+
