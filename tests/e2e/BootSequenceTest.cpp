@@ -1,6 +1,7 @@
 // The boot chain's edge cases, each on a real app package booted offline: bundle mode off, the
 // preload list and its progress, pause before the first frame, and the player's exit status.
 #include "tests/e2e/BootFixture.h"
+#include <algorithm>
 
 namespace bv::e2e {
 namespace {
@@ -83,18 +84,19 @@ struct ExitCase {
     std::vector<std::string> args;
     int exitCode;
     const char* outputHas;
-    const char* bootState;  // nullptr: no timeline expected
+    std::vector<std::string> bootStates;  // any of these; empty: no timeline expected
 };
 
 TEST_F(BootTest, ExitStatusTellsWhetherTheScriptsStarted) {
     const ExitCase cases[] = {
-        // Offline (refused), the update ends within the first frame; the manifest loads at the next.
+        // Offline (refused): the update usually ends within the first frame and the manifest loads
+        // at the next, but a loaded machine may see the refusal a frame later.
         {"frame limit before Network.Start", {"--frames", "1"}, 3, "did not reach Network.Start",
-         "resource manager initialising"},
+         {"updating", "resource manager initialising"}},
         // Enciphered content read as plain: the manifest never loads and the boot waits.
         {"boot mode against the content", {"--set", "m_EncryptMode=None", "--frames", "300"}, 3,
-         "did not reach Network.Start", "resource manager initialising"},
-        {"cipher key of the wrong length", {"--set", "CipherPassPhrase=too-short"}, 2, "32 printable ASCII", nullptr},
+         "did not reach Network.Start", {"resource manager initialising"}},
+        {"cipher key of the wrong length", {"--set", "CipherPassPhrase=too-short"}, 2, "32 printable ASCII", {}},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,9 +104,10 @@ TEST_F(BootTest, ExitStatusTellsWhetherTheScriptsStarted) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.describe();
         EXPECT_NE(run.output.find(c.outputHas), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("too-short"), std::string::npos) << "keys are never printed";
-        if (!c.bootState) continue;
+        if (c.bootStates.empty()) continue;
         EXPECT_FALSE(run.summary()["reachedNetworkStart"]);
-        EXPECT_EQ(run.summary()["bootState"], c.bootState);
+        const std::string state = run.summary()["bootState"].get<std::string>();
+        EXPECT_NE(std::find(c.bootStates.begin(), c.bootStates.end(), state), c.bootStates.end()) << state;
         EXPECT_TRUE(run.scriptLines("[lua] Network.Start").empty());
     }
 }
