@@ -300,6 +300,22 @@ TEST_F(EventBridgeTest, TemplatesWireDispatchersToReceiversByPath) {
     }
 }
 
+#if BV_HAVE_INPUT_FIELD
+TEST_F(EventBridgeTest, ValueChangedHearsTheInputFieldsText) {
+    GameObject* name = box("Name");
+    auto* field = name->AddComponent<InputField>();
+    ASSERT_EQ(Run("local e = LuaEvent.GetEvent(GameObject.Find('Canvas/Name'))\n"
+                  "e:BindValueChanged({name = 'v'}, H.text)\n"
+                  "assert(e.mInputField ~= nil)"),
+              "");
+    field->setText("Ann");
+    EXPECT_EQ(heard(), "v:text:Ann");
+    ASSERT_EQ(Run("LuaEvent.GetEvent(GameObject.Find('Canvas/Name')):RemoveValueChanged()"), "");
+    field->setText("Bob");
+    EXPECT_EQ(heard(), "");
+}
+#endif
+
 // The sample game's hook module, as the game packs it (Common/ goes into lua_common.unity3d).
 class EventsDemoTest : public EventBridgeTest {
 protected:
