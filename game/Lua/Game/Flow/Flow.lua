@@ -129,10 +129,16 @@ function SceneLoader.Lobby() Flow.SceneIn("Lobby") end
 function SceneLoader.Battle() Flow.SceneIn("Battle") end
 
 -- A view reports that it is on the screen: the cover goes and the flow may go on.
-function Flow.Shown(view, stage, detail)
+function Flow.Shown(view, stage, detail, after)
     Flow.panels[view.className] = view
-    Flow.Uncover()
-    if stage then Flow.Stage(stage, detail) end
+    -- A panel applies its visibility in its next frame (a reopened one is still transparent now):
+    -- the cover stays until then, and the stage's picture shows the panel.
+    FrameTask.Start(function()
+        FrameTask.WaitFrames(2)
+        Flow.Uncover()
+        if stage then Flow.Stage(stage, detail) end
+        if after then after() end
+    end)
 end
 
 -- The ways between the screens. Going back is the panel stack's: BackPanel closes the top panel
@@ -215,7 +221,7 @@ local function autoplay()
     end
     if not waitStage("back-to-lobby") then return end
     FrameTask.WaitSeconds(0.5)
-    Flow.Quit()
+    Flow.Press("LobbyPanel", "QuitButton")
 end
 
 function Flow.Quit()

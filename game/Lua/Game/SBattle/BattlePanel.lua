@@ -22,9 +22,8 @@ function BattlePanel:OpenView()
     self.server = nil
     self:Refresh()
     App.AnalyticsManager:Track1("battle_start", "level", 1)
-    Flow.Shown(self, "battle", "scene " .. App.SceneManager:ActiveScene())
     Flow.RunHooks("battle", self)
-    Flow.BattleNetwork(self)
+    Flow.Shown(self, "battle", "scene " .. App.SceneManager:ActiveScene(), function() Flow.BattleNetwork(self) end)
 end
 
 function BattlePanel:ServerSaid(text)

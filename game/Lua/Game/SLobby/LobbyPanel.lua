@@ -10,6 +10,7 @@ function LobbyPanel:InitView()
     Flow.Bind(self, "NoticeButton", function() App.UIManager:OverPanel("NoticePopup") end)
     Flow.Bind(self, "BackButton", function() Flow.BackToLogin() end)
     Flow.Bind(self, "PlayButton", function() Flow.EnterBattle() end)
+    Flow.Bind(self, "QuitButton", function() Flow.Quit() end)
 end
 
 function LobbyPanel:Refresh()
@@ -18,6 +19,7 @@ function LobbyPanel:Refresh()
     self:SetText("NoticeButton/Label", Flow.L("Lobby_Notice"))
     self:SetText("BackButton/Label", Flow.L("Lobby_Back"))
     self:SetText("BattleLabel", Flow.L("Lobby_Battle"))
+    self:SetText("QuitButton/Label", Flow.L("Lobby_Quit"))
 end
 
 function LobbyPanel:Arrived(stage, detail)
