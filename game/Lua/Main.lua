@@ -7,6 +7,9 @@ local MotionDemo = require "Common/MotionDemo"
 -- The script objects behind the panels (InitializeClassHandle, CallHandleFunction) and the flow.
 require "Game/Flow/Views"
 local Flow = require "Game/Flow/Flow"
+-- Taps on the panels' buttons reach the flow through the event bridge.
+local EventsDemo = require "Common/EventsDemo"
+Flow.ButtonOf, Flow.OnClick = EventsDemo.ButtonOf, EventsDemo.OnClick
 
 local function log(fmt, ...)
     print("[lua] " .. string.format(fmt, ...))
