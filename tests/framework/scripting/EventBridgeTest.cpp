@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "framework/scripting/EventBridgeComponentTypes.h"
@@ -298,6 +299,35 @@ TEST_F(EventBridgeTest, TemplatesWireDispatchersToReceiversByPath) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(ObjectTemplate::FromJson("Bad.prefab", bad, registry, nullptr), std::exception);
     }
+}
+
+TEST_F(EventBridgeTest, DraggingATouchAreaScrollsTheViewItForwardsTo) {
+    GameObject* list = box("List");
+    list->rectTransform()->setSizeDelta({400, 400});
+    auto* scroll = list->AddComponent<ScrollRect>();
+    GameObject* content = GameObject::CreateUI("Content", list->transform());
+    RectTransform* crt = content->rectTransform();
+    crt->setAnchorMin({0.5f, 1});
+    crt->setAnchorMax({0.5f, 1});
+    crt->setPivot({0.5f, 1});
+    crt->setSizeDelta({400, 1200});
+    scroll->setContent(crt);
+    scroll->setHorizontal(false);
+    scroll->setInertia(false);
+    scroll->setMovementType(ScrollRect::MovementType::Clamped);
+
+    // A strip below the list forwards its touches to the list.
+    GameObject* strip = box("Strip", {0, -400});
+    auto* receiver = strip->AddComponent<EventReciever>();
+    receiver->m_ScrollRect.setPath("../List");
+    strip->AddComponent<EventDispatcher>()->setRecievers({receiver});
+    engine().step();
+    const float before = crt->anchoredPosition().y;
+    m_Events->InjectDrag(kCentre + Vector2{0, -400}, kCentre + Vector2{0, -250}, 5);
+    engine().step();
+    // The view follows the pointer from where the drag began: the first 30-pixel step crossed
+    // the threshold, the four after it moved the content.
+    EXPECT_NEAR(crt->anchoredPosition().y - before, 120, 1.0f);
 }
 
 #if BV_HAVE_INPUT_FIELD
