@@ -234,6 +234,15 @@ function Image:SetNativeSize() end
 ---@field lineSpacing number
 ---@field preferredWidth number read-only
 ---@field preferredHeight number read-only
+---@field fontStyle integer 0 Normal, 1 Bold, 2 Italic, 3 BoldAndItalic.
+---@field alignment integer 0 UpperLeft to 8 LowerRight, row by row.
+---@field horizontalOverflow integer 0 Wrap, 1 Overflow.
+---@field verticalOverflow integer 0 Truncate, 1 Overflow.
+---@field resizeTextForBestFit boolean
+---@field resizeTextMinSize integer
+---@field resizeTextMaxSize integer
+---@field fontSizeUsedForBestFit integer read-only
+---@field lineCount integer read-only
 Text = {}
 
 ---@class Selectable : Behaviour
@@ -254,6 +263,70 @@ Slider = {}
 ---@param value number
 function Slider:SetValueWithoutNotify(value) end
 
+---@class Texture2D : Object
+---@field width integer read-only
+---@field height integer read-only
+Texture2D = {}
+
+---@class Material : Object
+---@field shaderName string
+---@field color Color
+---@field mainTextureOffset Vector2
+---@field mainTextureScale Vector2
+Material = {}
+
+---@param name string
+---@param value number
+function Material:SetFloat(name, value) end
+
+---@param name string
+---@return number
+function Material:GetFloat(name) end
+
+---@param name string
+---@param color Color
+function Material:SetColor(name, color) end
+
+---@param name string
+---@return Color
+function Material:GetColor(name) end
+
+---@param name string
+---@param vector Vector4
+function Material:SetVector(name, vector) end
+
+---@param name string
+---@return Vector4
+function Material:GetVector(name) end
+
+---@param name string
+---@param values number[]
+function Material:SetFloatArray(name, values) end
+
+---@param name string
+---@return number[]
+function Material:GetFloatArray(name) end
+
+---@param name string
+---@return boolean
+function Material:HasProperty(name) end
+
+---A texture cameras draw into (Camera.targetTexture) and raw images or materials show.
+---@class RenderTexture : Texture2D
+---@field depth integer read-only
+RenderTexture = {}
+
+---depth: 0 (colour only), 16 or 24 (with stencil; the default).
+---@param width integer
+---@param height integer
+---@param depth integer?
+---@return RenderTexture
+function RenderTexture.New(width, height, depth) end
+
+---@param width integer
+---@param height integer
+function RenderTexture:Resize(width, height) end
+
 ---A camera; Camera.main is the first enabled one tagged MainCamera.
 ---@class Camera : Behaviour
 ---@field main Camera static; read-only
@@ -267,6 +340,7 @@ function Slider:SetValueWithoutNotify(value) end
 ---@field backgroundColor Color
 ---@field pixelWidth integer read-only
 ---@field pixelHeight integer read-only
+---@field targetTexture RenderTexture Drawn into instead of the screen when set (nil draws to the screen).
 Camera = {}
 
 ---@param position Vector3
@@ -284,6 +358,25 @@ function Camera:WorldToViewportPoint(position) end
 ---@param position Vector3
 ---@return Vector3
 function Camera:ViewportToWorldPoint(position) end
+
+---Draws its object into the scene. material is the renderer's own copy (made on first use); sharedMaterial is the asset every user of it shares.
+---@class Renderer : Behaviour
+---@field material Material
+---@field sharedMaterial Material
+---@field materials Material[]
+---@field sharedMaterials Material[]
+---@field sortingLayerID integer
+---@field sortingOrder integer
+Renderer = {}
+
+---Clips its children to the object's graphic.
+---@class Mask : Behaviour
+---@field showMaskGraphic boolean
+---@field graphic Graphic read-only
+Mask = {}
+
+---@return boolean
+function Mask:MaskEnabled() end
 
 ---@class Manager : Behaviour
 ---@field Ready boolean read-only
@@ -410,14 +503,15 @@ function AppConst.GetAuthType() end
 Util = {}
 
 ---@param obj GameObject
+---@return Material
 function Util.GetRendererMaterial(obj) end
 
 ---@param obj GameObject
----@param material any
+---@param material Material
 function Util.SetRendererMaterial(obj, material) end
 
 ---@param obj GameObject
----@param materials []
+---@param materials Material[]
 function Util.SetRendererMaterials(obj, materials) end
 
 ---@param obj GameObject
@@ -690,16 +784,8 @@ ObjectTemplate = {}
 ---@return GameObject
 function ObjectTemplate:Instantiate(parent) end
 
----@class Material : Object
-Material = {}
-
 ---@class Shader : Object
 Shader = {}
-
----@class Texture2D : Object
----@field width integer read-only
----@field height integer read-only
-Texture2D = {}
 
 ---@class Sprite : Object
 ---@field rect Rect read-only
@@ -1557,6 +1643,20 @@ TweenRotation = {}
 ---@field from Vector3
 ---@field to Vector3
 TweenScale = {}
+
+---@class TweenTextureOffset : TweenBase
+---@field from Vector2
+---@field to Vector2
+---@field renderer Renderer Its own material's main texture offset is written; nothing without a renderer.
+TweenTextureOffset = {}
+
+---The guide mask's hole radius; Restart reads the holes from the material and tweens them.
+---@class TweenGuideShader : TweenBase
+---@field from number
+---@field to number
+TweenGuideShader = {}
+
+function TweenGuideShader:Restart() end
 
 ---@class TweenJump : TweenBase
 ---@field from Vector3

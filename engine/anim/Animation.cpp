@@ -212,16 +212,12 @@ std::shared_ptr<Sprite> Animation::spriteAt(const std::string& path) {
 }
 
 void Animation::Sample() {
-    struct Accum {
-        Transform* target = nullptr;
-        AnimatedProperty property{};
-        float sum[4] = {0, 0, 0, 0};
-        float weight = 0;
-        float bestWeight = -1;
-        float best[4] = {0, 0, 0, 0};
-        std::string bestReference;
-    };
+    // The scratch list keeps its capacity from frame to frame, so sampling allocates nothing once
+    // the first frame has sized it. NOTE: taken out while in use: writing a pose can activate
+    // objects whose scripts sample again.
     std::vector<Accum> out;
+    out.swap(m_Accum);
+    out.clear();
     for (auto& sp : m_States) {
         AnimationState& s = *sp;
         if (!s.enabled || !s.clip || s.weight <= 0) continue;
@@ -248,7 +244,7 @@ void Animation::Sample() {
                 Accum fresh;
                 fresh.target = target;
                 fresh.property = c.property;
-                out.push_back(fresh);
+                out.push_back(std::move(fresh));
                 it = out.end() - 1;
             }
             float v[4] = {0, 0, 0, 0};
@@ -259,7 +255,8 @@ void Animation::Sample() {
             if (s.weight > it->bestWeight) {
                 it->bestWeight = s.weight;
                 std::copy(v, v + 4, it->best);
-                it->bestReference = c.keys[key].reference;
+                it->bestReference = &c.keys[key].reference;
+                it->bestClip = s.clip;
             }
         }
     }
@@ -281,11 +278,13 @@ void Animation::Sample() {
                 if (Graphic* g = a.target->gameObject()->GetComponent<Graphic>(); g && finite) g->setColor({v[0], v[1], v[2], v[3]});
                 break;
             case AnimatedProperty::Sprite:
-                if (Image* img = a.target->gameObject()->GetComponent<Image>()) img->setSprite(spriteAt(a.bestReference));
+                if (Image* img = a.target->gameObject()->GetComponent<Image>())
+                    img->setSprite(spriteAt(a.bestReference ? *a.bestReference : std::string()));
                 break;
             case AnimatedProperty::Active: a.target->gameObject()->SetActive(a.best[0] >= 0.5f); break;
         }
     }
+    m_Accum.swap(out);
 }
 
 }  // namespace bv

@@ -58,7 +58,23 @@ private:
     void fireEvents(AnimationState& s, float from, float to, WrapMode wrap);
     std::shared_ptr<Sprite> spriteAt(const std::string& path);
 
+    // One animated property of one target while a frame is sampled: the weighted sum of the
+    // playing clips, and the value of the heaviest one for properties that do not blend.
+    struct Accum {
+        Transform* target = nullptr;
+        AnimatedProperty property{};
+        float sum[4] = {0, 0, 0, 0};
+        float weight = 0;
+        float bestWeight = -1;
+        float best[4] = {0, 0, 0, 0};
+        // Into a key of bestClip, which is held so a script that drops the clip while a pose is
+        // written cannot leave it dangling.
+        const std::string* bestReference = nullptr;
+        std::shared_ptr<AnimationClip> bestClip;
+    };
+
     std::vector<std::unique_ptr<AnimationState>> m_States;  // in the order added
+    std::vector<Accum> m_Accum;
     std::vector<EventListener> m_Listeners;
     std::map<std::string, std::shared_ptr<Sprite>> m_Sprites;
 };

@@ -65,6 +65,25 @@ std::shared_ptr<Material> Material::FromJson(std::string name, std::string_view 
     if (auto* s = section("vectors")) {
         for (auto& [k, v] : s->items()) m->SetVector(k, ReadFour(v, "material '" + name + "': vector " + k, 0.0f));
     }
+    if (auto* s = section("floatArrays")) {
+        for (auto& [k, v] : s->items()) {
+            if (!v.is_array()) throw std::runtime_error("material '" + name + "': float array " + k + " is not an array");
+            std::vector<float> values;
+            for (auto& x : v) {
+                if (!x.is_number()) throw std::runtime_error("material '" + name + "': float array " + k + " must hold numbers");
+                values.push_back(x.get<float>());
+            }
+            m->SetFloatArray(k, std::move(values));
+        }
+    }
+    if (auto* s = section("vectorArrays")) {
+        for (auto& [k, v] : s->items()) {
+            if (!v.is_array()) throw std::runtime_error("material '" + name + "': vector array " + k + " is not an array");
+            std::vector<MaterialVector> values;
+            for (auto& x : v) values.push_back(ReadFour(x, "material '" + name + "': vector array " + k, 0.0f));
+            m->SetVectorArray(k, std::move(values));
+        }
+    }
     if (auto* s = section("textures")) {
         for (auto& [k, v] : s->items()) {
             if (!v.is_string()) throw std::runtime_error("material '" + name + "': texture " + k + " is not a path");
@@ -81,7 +100,47 @@ std::string Material::ToJson() const {
     j["colors"] = m_Colors;
     j["vectors"] = m_Vectors;
     j["textures"] = m_Textures;
+    if (!m_FloatArrays.empty()) j["floatArrays"] = m_FloatArrays;
+    if (!m_VectorArrays.empty()) j["vectorArrays"] = m_VectorArrays;
     return j.dump();
+}
+
+std::shared_ptr<Material> Material::Clone() const {
+    auto copy = std::make_shared<Material>(name(), m_ShaderName);
+    copy->m_Floats = m_Floats;
+    copy->m_Colors = m_Colors;
+    copy->m_Vectors = m_Vectors;
+    copy->m_Textures = m_Textures;
+    copy->m_FloatArrays = m_FloatArrays;
+    copy->m_VectorArrays = m_VectorArrays;
+    copy->m_TextureObjects = m_TextureObjects;
+    copy->m_IsInstance = true;
+    return copy;
+}
+
+std::array<float, 2> Material::mainTextureOffset() const {
+    MaterialVector st = mainTextureST();
+    return {st[2], st[3]};
+}
+
+void Material::setMainTextureOffset(std::array<float, 2> offset) {
+    MaterialVector st = mainTextureST();
+    SetVector("_MainTex_ST", {st[0], st[1], offset[0], offset[1]});
+}
+
+std::array<float, 2> Material::mainTextureScale() const {
+    MaterialVector st = mainTextureST();
+    return {st[0], st[1]};
+}
+
+void Material::setMainTextureScale(std::array<float, 2> scale) {
+    MaterialVector st = mainTextureST();
+    SetVector("_MainTex_ST", {scale[0], scale[1], st[2], st[3]});
+}
+
+std::optional<std::vector<float>> Material::GetFloatArray(const std::string& p) const { return Find(m_FloatArrays, p); }
+std::optional<std::vector<MaterialVector>> Material::GetVectorArray(const std::string& p) const {
+    return Find(m_VectorArrays, p);
 }
 
 std::optional<float> Material::GetFloat(const std::string& p) const { return Find(m_Floats, p); }
@@ -90,7 +149,8 @@ std::optional<MaterialVector> Material::GetVector(const std::string& p) const { 
 std::optional<std::string> Material::GetTexture(const std::string& p) const { return Find(m_Textures, p); }
 
 bool Material::HasProperty(const std::string& p) const {
-    return m_Floats.count(p) || m_Colors.count(p) || m_Vectors.count(p) || m_Textures.count(p);
+    return m_Floats.count(p) || m_Colors.count(p) || m_Vectors.count(p) || m_Textures.count(p) ||
+           m_FloatArrays.count(p) || m_VectorArrays.count(p);
 }
 
 }  // namespace bv

@@ -94,12 +94,7 @@ void addAssets(LuaBindingSet& set) {
         .base<Object>()
         .doc("A loaded object template (prefab); Instantiate makes a scene object of it.")
         .method<[](const ObjectTemplate& t, Transform* parent) { return t.Instantiate(parent); }>("Instantiate", {"parent"});
-    set.addClass<Material>("Material").base<Object>();
     set.addClass<Shader>("Shader").base<Object>();
-    set.addClass<Texture2D>("Texture2D")
-        .base<Object>()
-        .property<&Texture2D::width>("width")
-        .property<&Texture2D::height>("height");
     set.addClass<Sprite>("Sprite")
         .base<Object>()
         .property<&Sprite::rect>("rect")

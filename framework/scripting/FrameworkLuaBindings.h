@@ -12,6 +12,7 @@ namespace bv::fw {
 const LuaBindingSet& EngineTypeLuaBindings();  // framework/scripting/lua_bindings_engine.cpp
 const LuaBindingSet& CoreLuaBindings();        // framework/core/lua_bindings.cpp
 const LuaBindingSet& ResourcesLuaBindings();   // framework/resources/lua_bindings.cpp
+const LuaBindingSet& RenderLuaBindings();      // framework/scripting/lua_bindings_render.cpp
 const LuaBindingSet& UiLuaBindings();          // framework/ui/lua_bindings.cpp
 const LuaBindingSet& TweenLuaBindings();       // framework/tween/lua_bindings.cpp
 const LuaBindingSet& UpdateLuaBindings();      // framework/update/lua_bindings.cpp

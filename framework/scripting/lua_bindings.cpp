@@ -124,7 +124,7 @@ const LuaBindingSet& ScriptingLuaBindings() {
 }
 
 std::vector<const LuaBindingSet*> AllLuaBindings() {
-    return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &CoreLuaBindings(),
+    return {&EngineLuaBindings(),    &EngineTypeLuaBindings(), &RenderLuaBindings(), &CoreLuaBindings(),
             &ResourcesLuaBindings(), &UiLuaBindings(),         &UpdateLuaBindings(), &ScriptingLuaBindings(),
             &ServicesLuaBindings(), &AudioLuaBindings(),
             &NetLuaBindings(),

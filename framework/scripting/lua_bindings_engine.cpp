@@ -11,6 +11,7 @@
 #include "engine/lua/LuaEngineBindings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -155,6 +156,20 @@ void setImageType(Image& i, int type) {
     i.setType(static_cast<Image::Type>(type));
 }
 
+// Text's enumerations travel as integers, checked here so a bad value is a script error.
+int checkRange(int v, int last, const char* what) {
+    if (v < 0 || v > last) throw LuaScriptError(std::string(what) + " must be 0 to " + std::to_string(last) + ", got " + std::to_string(v));
+    return v;
+}
+void setFontStyle(Text& t, int v) { t.setFontStyle(static_cast<FontStyle>(checkRange(v, 3, "fontStyle"))); }
+void setAlignment(Text& t, int v) { t.setAlignment(static_cast<TextAnchor>(checkRange(v, 8, "alignment"))); }
+void setHorizontalOverflow(Text& t, int v) {
+    t.setHorizontalOverflow(static_cast<HorizontalWrapMode>(checkRange(v, 1, "horizontalOverflow")));
+}
+void setVerticalOverflow(Text& t, int v) {
+    t.setVerticalOverflow(static_cast<VerticalWrapMode>(checkRange(v, 1, "verticalOverflow")));
+}
+
 void addUi(LuaBindingSet& set) {
     set.addClass<Canvas>("Canvas")
         .base<Behaviour>()
@@ -192,7 +207,22 @@ void addUi(LuaBindingSet& set) {
         .property<&Text::supportRichText, &Text::setSupportRichText>("supportRichText")
         .property<&Text::lineSpacing, &Text::setLineSpacing>("lineSpacing")
         .property<&Text::preferredWidth>("preferredWidth")
-        .property<&Text::preferredHeight>("preferredHeight");
+        .property<&Text::preferredHeight>("preferredHeight")
+        .property<[](const Text& t) { return static_cast<int>(t.fontStyle()); }, &setFontStyle>("fontStyle")
+        .memberDoc("0 Normal, 1 Bold, 2 Italic, 3 BoldAndItalic.")
+        .property<[](const Text& t) { return static_cast<int>(t.alignment()); }, &setAlignment>("alignment")
+        .memberDoc("0 UpperLeft to 8 LowerRight, row by row.")
+        .property<[](const Text& t) { return static_cast<int>(t.horizontalOverflow()); }, &setHorizontalOverflow>(
+            "horizontalOverflow")
+        .memberDoc("0 Wrap, 1 Overflow.")
+        .property<[](const Text& t) { return static_cast<int>(t.verticalOverflow()); }, &setVerticalOverflow>(
+            "verticalOverflow")
+        .memberDoc("0 Truncate, 1 Overflow.")
+        .property<&Text::resizeTextForBestFit, &Text::setResizeTextForBestFit>("resizeTextForBestFit")
+        .property<&Text::resizeTextMinSize, &Text::setResizeTextMinSize>("resizeTextMinSize")
+        .property<&Text::resizeTextMaxSize, &Text::setResizeTextMaxSize>("resizeTextMaxSize")
+        .property<&Text::fontSizeUsedForBestFit>("fontSizeUsedForBestFit")
+        .property<&Text::lineCount>("lineCount");
 
     set.addClass<Selectable>("Selectable")
         .base<Behaviour>()
@@ -209,7 +239,10 @@ void addUi(LuaBindingSet& set) {
         .method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify", {"value"});
 }
 
-void addCamera(LuaBindingSet& set) {
+}  // namespace
+
+// In the drawing types' set (lua_bindings_render.cpp), after the render texture it refers to.
+void AddCameraBindings(LuaBindingSet& set) {
     set.addClass<Camera>("Camera")
         .base<Behaviour>()
         .doc("A camera; Camera.main is the first enabled one tagged MainCamera.")
@@ -227,10 +260,10 @@ void addCamera(LuaBindingSet& set) {
         .method<&Camera::WorldToScreenPoint>("WorldToScreenPoint", {"position"})
         .method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint", {"position"})
         .method<&Camera::WorldToViewportPoint>("WorldToViewportPoint", {"position"})
-        .method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint", {"position"});
+        .method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint", {"position"})
+        .property<&Camera::targetTexture, &Camera::setTargetTexture>("targetTexture")
+        .memberDoc("Drawn into instead of the screen when set (nil draws to the screen).");
 }
-
-}  // namespace
 
 const LuaBindingSet& EngineTypeLuaBindings() {
     static const LuaBindingSet set = [] {
@@ -241,7 +274,6 @@ const LuaBindingSet& EngineTypeLuaBindings() {
         addTransforms(s);
         addRuntime(s);
         addUi(s);
-        addCamera(s);
         return s;
     }();
     return set;

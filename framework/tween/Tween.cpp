@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/tween/RendererMaterials.h"
 
 namespace bv::fw {
 
@@ -32,6 +33,22 @@ Tweener GraphicColour(Graphic* g, Color to, float duration, bool alphaOnly) {
                           to.a, duration, g);
     }
     return Tweens::BlendColor(get, set, to, duration, g);
+}
+
+// An engine tween of a material's main colour; the renderer is the target whose destruction
+// kills it. alphaOnly keeps red, green and blue.
+Tweener MaterialColour(std::shared_ptr<Material> m, Color to, float duration, bool alphaOnly, Renderer* owner) {
+    if (alphaOnly) {
+        return Tweens::To([m] { return m->color()[3]; },
+                          [m](float a) {
+                              MaterialColor c = m->color();
+                              c[3] = a;
+                              m->setColor(c);
+                          },
+                          to.a, duration, owner);
+    }
+    return Tweens::To([m] { return ToColor(m->color()); }, [m](Color c) { m->setColor(ToMaterialColor(c)); }, to,
+                      duration, owner);
 }
 
 void SetAlpha(Graphic* g, float a) {
@@ -157,9 +174,25 @@ bool Tween::build(GameObject* owner) {
             return true;
         }
         case TweenType::Color:
-        case TweenType::Fade:
-            // Renderer materials: no renderer component in the engine yet, so nothing to animate.
-            return false;
+        case TweenType::Fade: {
+            // Every material of every renderer below the owner, inactive ones included; each
+            // renderer gets its own copies, so the shared assets keep their colours.
+            bool fade = m_tweenType == TweenType::Fade;
+            std::vector<Renderer*> renderers;
+            owner->GetComponentsInChildren(renderers, true);
+            for (Renderer* r : renderers) {
+                for (auto& m : OwnMaterials(*r)) {
+                    if (isNeedFrom) {
+                        Color c = fade ? ToColor(m->color()) : m_fromColor;
+                        if (fade) c.a = m_fromFade;
+                        m->setColor(ToMaterialColor(c));
+                    }
+                    Tweener tw = MaterialColour(m, fade ? Color{0, 0, 0, m_fade} : m_color, d, fade, r);
+                    chain(tw);
+                }
+            }
+            return true;
+        }
         case TweenType::None:
         default: return false;
     }

@@ -6,11 +6,13 @@
 #include "framework/tween/CameraBlur.h"
 #include "framework/tween/TweenBulletParabolicPosition.h"
 #include "framework/tween/TweenBulletStraightPosition.h"
+#include "framework/tween/TweenGuideShader.h"
 #include "framework/tween/TweenHumanRun.h"
 #include "framework/tween/TweenJump.h"
 #include "framework/tween/TweenPlayer.h"
 #include "framework/tween/TweenRotation.h"
 #include "framework/tween/TweenScale.h"
+#include "framework/tween/TweenTextureOffset.h"
 #include "framework/tween/UITweenBlur.h"
 #include "framework/tween/UITweenColor.h"
 #include "framework/tween/UITweenFade.h"
@@ -90,6 +92,25 @@ void RegisterTransformTweens(ComponentRegistry& r) {
         [](TweenBulletStraightPosition& d, const TweenBulletStraightPosition& s) {
             d.isGlobal = s.isGlobal;
             d.autoRatate = s.autoRatate;
+        });
+    Value<TweenTextureOffset>(
+        r, "TweenTextureOffset", [](TweenTextureOffset& t, FieldReader& f) { ReadRef(f, "renderer", t.renderer); },
+        [](TweenTextureOffset& d, const TweenTextureOffset& s) { d.renderer.copyFrom(s.renderer, &s); });
+    r.Register<TweenGuideShader>(
+        "TweenGuideShader",
+        [](TweenGuideShader& t, FieldReader& f) {
+            ReadTweenBase(t, f);
+            t.from = f.getFloat("from", t.from);
+            t.to = f.getFloat("to", t.to);
+            // Usually the object's image material, taken when the component starts.
+            if (auto m = f.getAsset<Material>("material")) t.material = m;
+        },
+        [](TweenGuideShader& d, const TweenGuideShader& s) {
+            CopyTweenBase(d, s);
+            d.from = s.from;
+            d.to = s.to;
+            d.cur = s.cur;
+            d.material = s.material;
         });
     r.Register<TweenJump>(
         "TweenJump",

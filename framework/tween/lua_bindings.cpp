@@ -11,11 +11,13 @@
 #include "framework/tween/CameraBlur.h"
 #include "framework/tween/TweenBulletParabolicPosition.h"
 #include "framework/tween/TweenBulletStraightPosition.h"
+#include "framework/tween/TweenGuideShader.h"
 #include "framework/tween/TweenHumanRun.h"
 #include "framework/tween/TweenJump.h"
 #include "framework/tween/TweenPlayer.h"
 #include "framework/tween/TweenRotation.h"
 #include "framework/tween/TweenScale.h"
+#include "framework/tween/TweenTextureOffset.h"
 #include "framework/tween/UITweenBlur.h"
 #include "framework/tween/UITweenColor.h"
 #include "framework/tween/UITweenFade.h"
@@ -133,6 +135,19 @@ void addTransformTweens(LuaBindingSet& set) {
         .field<&TweenRotation::from>("from")
         .field<&TweenRotation::to>("to");
     set.addClass<TweenScale>("TweenScale").base<TweenBase>().field<&TweenScale::from>("from").field<&TweenScale::to>("to");
+    set.addClass<TweenTextureOffset>("TweenTextureOffset")
+        .base<TweenBase>()
+        .field<&TweenTextureOffset::from>("from")
+        .field<&TweenTextureOffset::to>("to")
+        .property<[](const TweenTextureOffset& t) { return t.renderer.get(&t); },
+                  [](TweenTextureOffset& t, Renderer* r) { t.renderer.set(r); }>("renderer")
+        .memberDoc("Its own material's main texture offset is written; nothing without a renderer.");
+    set.addClass<TweenGuideShader>("TweenGuideShader")
+        .base<TweenBase>()
+        .doc("The guide mask's hole radius; Restart reads the holes from the material and tweens them.")
+        .method<[](TweenGuideShader& t) { t.Restart(); }>("Restart")
+        .field<&TweenGuideShader::from>("from")
+        .field<&TweenGuideShader::to>("to");
     set.addClass<TweenJump>("TweenJump")
         .base<TweenBase>()
         .field<&TweenJump::from>("from")
@@ -333,8 +348,9 @@ void addPlayer(LuaBindingSet& set) {
 
 const LuaBindingSet& TweenLuaBindings() {
     static const LuaBindingSet set = [] {
-        // NOTE: Behaviour and Object take their names from the engine types' set, which
-        // AllLuaBindings builds first (this library cannot call it: scripting links us).
+        // NOTE: Behaviour, Object and Renderer take their names from the engine and drawing
+        // types' sets, which AllLuaBindings builds first (this library cannot call them:
+        // scripting links us).
         LuaBindingSet s;
         addTweenBase(s);
         addTransformTweens(s);

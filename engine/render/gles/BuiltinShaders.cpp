@@ -9,16 +9,18 @@ namespace bv {
 
 namespace {
 
-// Shared vertex stage: clip-space position, colour, texture coordinates and the vertex position
-// before the matrix (UI clipping compares it with the canvas-space clip rectangle).
+// Shared vertex stage: clip-space position, colour, texture coordinates (with the material's main
+// texture tiling and offset) and the vertex position before the matrix (UI clipping compares it
+// with the canvas-space clip rectangle).
 #define BV_COMMON_VERTEX                                                     \
     "#ifdef VERTEX\n"                                                        \
     "in vec3 a_position; in vec4 a_color; in vec2 a_uv0; in vec2 a_uv1;\n"   \
-    "uniform mat4 bv_MatrixMVP;\n"                                           \
+    "uniform mat4 bv_MatrixMVP; uniform vec4 _MainTex_ST;\n"                \
     "out vec4 v_color; out vec2 v_uv; out vec2 v_uv1; out vec2 v_local;\n"   \
     "void main() {\n"                                                        \
     "  gl_Position = bv_MatrixMVP * vec4(a_position, 1.0);\n"                \
-    "  v_color = a_color; v_uv = a_uv0; v_uv1 = a_uv1; v_local = a_position.xy;\n" \
+    "  v_color = a_color; v_uv = a_uv0 * _MainTex_ST.xy + _MainTex_ST.zw;\n" \
+    "  v_uv1 = a_uv1; v_local = a_position.xy;\n"                           \
     "}\n"                                                                    \
     "#endif\n"
 

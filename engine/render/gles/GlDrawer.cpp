@@ -2,9 +2,11 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "engine/content/AssetResolver.h"
 #include "engine/content/Material.h"
@@ -106,9 +108,13 @@ void GlDrawer::applyMaterial(const DrawState& state) {
             glActiveTexture(GL_TEXTURE0);
             continue;
         }
-        if (name.rfind("bv_", 0) == 0 || name == "_MainTex" || name == "_MainTex_TexelSize" || name == "_ClipRect" ||
-            name == "_UseClipRect" || name == "_UseAlphaClip")
+        if (name.rfind("bv_", 0) == 0 || name == "_MainTex" || name == "_MainTex_TexelSize" || name == "_MainTex_ST" ||
+            name == "_ClipRect" || name == "_UseClipRect" || name == "_UseAlphaClip")
             continue;
+        if (u.size > 1) {
+            applyArray(m, name, u);
+            continue;
+        }
         // Every property is written on every draw, so one material's values never leak into the
         // next draw with the same shader; missing ones are zero, except _Color (white).
         if (u.type == GL_FLOAT) {
@@ -124,6 +130,23 @@ void GlDrawer::applyMaterial(const DrawState& state) {
             }
             glUniform4f(u.location, v[0], v[1], v[2], v[3]);
         }
+    }
+}
+
+void GlDrawer::applyArray(const Material* m, const std::string& name, const UniformInfo& u) {
+    // The material's elements first, zeros for the rest: a shorter array from the last draw
+    // must not leave its tail behind.
+    const size_t n = size_t(u.size);
+    if (u.type == GL_FLOAT) {
+        std::vector<float> values(n, 0.0f);
+        if (auto a = m ? m->GetFloatArray(name) : std::nullopt)
+            std::copy_n(a->begin(), std::min(n, a->size()), values.begin());
+        glUniform1fv(u.location, GLsizei(n), values.data());
+    } else if (u.type == GL_FLOAT_VEC4) {
+        std::vector<std::array<float, 4>> values(n, std::array<float, 4>{0, 0, 0, 0});
+        if (auto a = m ? m->GetVectorArray(name) : std::nullopt)
+            std::copy_n(a->begin(), std::min(n, a->size()), values.begin());
+        glUniform4fv(u.location, GLsizei(n), values.front().data());
     }
 }
 
@@ -146,6 +169,8 @@ void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertic
     glUniform1i(p.location("_MainTex"), 0);
     float w = main ? float(main->width()) : 1, h = main ? float(main->height()) : 1;
     glUniform4f(p.location("_MainTex_TexelSize"), 1 / w, 1 / h, w, h);
+    const std::array<float, 4> st = state.material ? state.material->mainTextureST() : std::array<float, 4>{1, 1, 0, 0};
+    glUniform4f(p.location("_MainTex_ST"), st[0], st[1], st[2], st[3]);
     glUniform1f(p.location("_UseClipRect"), state.clip ? 1.0f : 0.0f);
     glUniform4f(p.location("_ClipRect"), state.clipRect.x, state.clipRect.y, state.clipRect.z, state.clipRect.w);
     glUniform1f(p.location("_UseAlphaClip"), state.alphaClip ? 1.0f : 0.0f);

@@ -18,6 +18,7 @@ namespace bv {
 class GpuTextures;
 class Material;
 class ShaderProgram;
+struct UniformInfo;
 class Texture2D;
 
 enum class StencilMode { Off, Test, Increment, Decrement };
@@ -63,6 +64,7 @@ public:
 
 private:
     void applyMaterial(const DrawState& state);
+    void applyArray(const Material* m, const std::string& name, const UniformInfo& u);
     // A material's texture property, by asset path among the loaded packages; null (logged once
     // per path) when it is not loaded.
     Texture2D* materialTexture(const std::string& path);

@@ -101,7 +101,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name, c
         glGetActiveUniform(program, GLuint(i), sizeof buffer, &length, &size, &type, buffer);
         std::string uniform(buffer, size_t(length));
         if (auto bracket = uniform.find('['); bracket != std::string::npos) uniform.resize(bracket);
-        p->m_Uniforms[uniform] = {glGetUniformLocation(program, uniform.c_str()), type};
+        p->m_Uniforms[uniform] = {glGetUniformLocation(program, uniform.c_str()), type, size};
     }
     return p;
 }

@@ -14,6 +14,7 @@ enum class BlendMode { Alpha, Additive, Opaque };
 struct UniformInfo {
     int location = -1;
     unsigned type = 0;  // GL type enum
+    int size = 1;       // elements of a uniform array
 };
 
 class ShaderProgram {
