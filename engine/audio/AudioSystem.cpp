@@ -62,6 +62,7 @@ struct AudioSystem::Voice {
     float volumeScale = 1;
     bool followsLoop = true;
     bool paused = false;
+    bool held = false;  // stopped while the application is paused; paused stays the script's own
     bool finished = false;
     VoiceSettings settings;
     // Streams: buffers in the queue with the clip frame each starts at.
@@ -78,9 +79,11 @@ struct AudioSystem::Voice {
 AudioSystem::AudioSystem(Engine& engine) : m_Engine(engine) {
     Systems()[&engine] = this;
     Open(DefaultOptions());
+    m_AppListener = engine.addApplicationListener([this](bool paused) { SetOutputPaused(paused); }, {});
 }
 
 AudioSystem::~AudioSystem() {
+    m_Engine.removeApplicationListener(m_AppListener);
     Close();
     Systems().erase(&m_Engine);
 }
@@ -279,6 +282,8 @@ AudioSystem::VoiceId AudioSystem::StartVoice(AudioSource* source, std::shared_pt
         Apply(*v);
         alSourcePlay(v->al);
     }
+    // A sound started while the application is paused waits for the resume with the others.
+    if (m_OutputPaused) Hold(*v, true);
     VoiceId id = v->id;
     m_Voices.push_back(std::move(v));
     return id;
@@ -395,7 +400,30 @@ void AudioSystem::PauseVoice(VoiceId id, bool paused) {
     if (!v->al) return;
     MakeCurrent();
     if (paused) alSourcePause(v->al);
-    else alSourcePlay(v->al);
+    else if (!v->held) alSourcePlay(v->al);
+}
+
+void AudioSystem::Hold(Voice& v, bool hold) {
+    if (v.finished || v.held == hold) return;
+    v.held = hold;
+    if (!v.al || v.paused) return;
+    if (hold) alSourcePause(v.al);
+    else alSourcePlay(v.al);
+}
+
+void AudioSystem::SetOutputPaused(bool paused) {
+    if (m_OutputPaused == paused) return;
+    m_OutputPaused = paused;
+    MakeCurrent();
+    for (auto& v : m_Voices) Hold(*v, paused);
+    // The device itself stops too, so a paused game costs no mixing; without the extension the
+    // held voices alone keep it silent.
+    if (m_Options.backend == AudioBackend::Device && m_Device &&
+        alcIsExtensionPresent(Dev(m_Device), "ALC_SOFT_pause_device")) {
+        auto fn = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+            alcGetProcAddress(Dev(m_Device), paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        if (fn) fn(Dev(m_Device));  // both take the device and return nothing
+    }
 }
 
 bool AudioSystem::IsVoiceAlive(VoiceId id) const { return Find(id) != nullptr; }
@@ -441,7 +469,7 @@ void AudioSystem::SetVoiceTime(VoiceId id, double seconds) {
     v->decodeFrame = int64_t(seconds * v->decoder->frequency());
     if (!v->decoder->seek(v->decodeFrame)) v->decodeFrame = 0, v->decoder->seek(0);
     FillStream(*v);
-    if (!v->paused) alSourcePlay(v->al);
+    if (!v->paused && !v->held) alSourcePlay(v->al);
 }
 
 void AudioSystem::RefreshVoice(VoiceId id) {
@@ -480,7 +508,7 @@ void AudioSystem::Update(double elapsed) {
         v->settings = v->source->voiceSettings();
         if (!v->al) {
             // No output: playback is only a clock.
-            if (v->paused) continue;
+            if (v->paused || v->held) continue;
             v->virtualTime += elapsed * std::clamp(v->settings.pitch, 0.01f, 4.0f);
             double length = v->clip->length();
             if (v->virtualTime < length) continue;
@@ -497,7 +525,7 @@ void AudioSystem::Update(double elapsed) {
     }
     // Voices that ran out.
     for (auto& v : m_Voices) {
-        if (v->finished || !v->al || v->paused) continue;
+        if (v->finished || !v->al || v->paused || v->held) continue;
         ALint state = 0;
         alGetSourcei(v->al, AL_SOURCE_STATE, &state);
         if (state == AL_PLAYING) continue;

@@ -76,6 +76,11 @@ public:
     void RefreshVoice(VoiceId id);
     int voiceCount() const;
 
+    // While the application is paused every voice holds where it is and the device stops; the
+    // loopback clock goes on, so a file keeps its timing and takes silence for the pause.
+    void SetOutputPaused(bool paused);
+    bool isOutputPaused() const { return m_OutputPaused; }
+
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
 
@@ -101,6 +106,7 @@ private:
     void FillStream(Voice& v);
     void Apply(Voice& v);
     void ReleaseVoice(Voice& v);
+    void Hold(Voice& v, bool hold);
     Voice* VoiceToReplace(int priority);
     void Update(double elapsedSeconds);
     void SweepBuffers();
@@ -116,6 +122,8 @@ private:
     std::vector<float> m_Scratch;
     int64_t m_Rendered = 0;
     double m_ClockStart = 0;
+    bool m_OutputPaused = false;
+    int m_AppListener = 0;
 
     std::vector<std::unique_ptr<Voice>> m_Voices;
     uint64_t m_NextVoiceId = 1;

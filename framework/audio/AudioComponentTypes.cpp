@@ -1,5 +1,6 @@
 #include "framework/audio/AudioComponentTypes.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ComponentRegistry.h"
@@ -10,6 +11,8 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.Register<AudioSource>(
         "AudioSource",
         [](AudioSource& s, FieldReader& f) {
+            // By asset path; a clip that is not loaded is logged with the template's path.
+            if (auto clip = f.getAsset<AudioClip>("clip")) s.setClip(std::move(clip));
             s.setLoop(f.getBool("loop", s.loop()));
             s.setVolume(f.getFloat("volume", s.volume()));
             s.setPitch(f.getFloat("pitch", s.pitch()));

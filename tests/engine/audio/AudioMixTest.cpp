@@ -295,3 +295,35 @@ TEST_F(AudioNoOutputTest, AMissingDeviceIsAWarningNotAFailureOfTheGame) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+class AudioPauseTest : public test::LoopbackTest {};
+
+TEST_F(AudioPauseTest, TheApplicationsPauseHoldsEveryVoiceAndTheResumeGoesOnWhereItStopped) {
+    auto ramp = test::Ramp(6 * kFramesPerStep, 2);
+    auto* music = Source(AudioClip::FromBytes("ramp.wav", test::MakeWavOf(2, 48000, ramp)));
+    auto* paused = Source(AudioClip::FromBytes("dc.wav", test::MakeWavOf(2, 48000, std::vector<float>(20000, 0.5f))), "paused");
+    music->Play();
+    paused->Play();
+    paused->Pause();  // the script's own pause outlives the application's
+    engine().runFrames(2);
+    engine().setPaused(true);
+    EXPECT_TRUE(audio().isOutputPaused());
+    auto* late = Source(AudioClip::FromBytes("late.wav", test::MakeWavOf(2, 48000, std::vector<float>(20000, 0.25f))), "late");
+    late->Play();  // started during the pause: it waits too
+    engine().runFrames(3);
+    EXPECT_EQ(audio().renderedFrames(), 5 * kFramesPerStep) << "the file keeps the clock's timing";
+    EXPECT_EQ(Energy(2 * kFramesPerStep, 5 * kFramesPerStep), 0.0) << "silence while paused";
+    engine().setPaused(false);
+    engine().runFrames(1);
+    // The ramp goes on from the sample after the last one heard, with the late sound under it.
+    const int64_t resumed = 5 * kFramesPerStep, heard = 2 * kFramesPerStep;
+    for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(mix()[2 * (resumed + i)], ramp[2 * (heard + i)] + 0.25f) << "frame " << i;
+    EXPECT_FALSE(paused->isPlaying());
+    EXPECT_TRUE(music->isPlaying());
+}
+
+}  // namespace
+}  // namespace bv

@@ -293,3 +293,66 @@ void main() { fragColor = vec4(_Tint.rgb * _Level, 1.0); }
 
 }  // namespace
 }  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST_F(SceneRender, AMaterialsTextureOffsetAndTilingMoveTheTexture) {
+    // Two texels: red on the left, blue on the right; each draws on half of a 100-pixel image.
+    auto stripes = Texture2D::Create(2, 1);
+    stripes->SetPixel(0, 0, kRed);
+    stripes->SetPixel(1, 0, kBlue);
+    stripes->Apply();
+    Canvas* canvas = OverlayCanvas();
+    auto place = [&](const char* name, float y, std::shared_ptr<Material> m) {
+        auto* image = Place(name, canvas->transform(), 0, y, 100, 50)->AddComponent<RawImage>();
+        image->setTexture(stripes);
+        image->setMaterial(std::move(m));
+    };
+    place("plain", 0, nullptr);
+    auto shifted = std::make_shared<Material>("shifted", "UI/Default");
+    shifted->setMainTextureOffset({0.5f, 0});
+    place("shifted", 60, shifted);
+    auto tiled = std::make_shared<Material>("tiled", "UI/Default");
+    tiled->setMainTextureScale({0.5f, 1});
+    place("tiled", 120, tiled);
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    // Texels are filtered: pixels a little off a texel's centre take a trace of the other one.
+    EXPECT_TRUE(Near(At(*frame, 20, 25), kRed, 4));
+    EXPECT_TRUE(Near(At(*frame, 80, 25), kBlue, 4));
+    EXPECT_TRUE(Near(At(*frame, 30, 85), kBlue, 4));   // half a texture to the left
+    EXPECT_TRUE(Near(At(*frame, 10, 145), kRed, 4));   // half the texture over the whole width:
+    EXPECT_TRUE(Near(At(*frame, 40, 145), kRed, 4));   // red up to the middle of the image
+    EXPECT_TRUE(Near(At(*frame, 95, 145), {130, 50, 130, 255}, 20));
+}
+
+TEST_F(SceneRender, UniformArraysTakeTheMaterialsElementsAndZerosForTheRest) {
+    ShaderLibrary::RegisterSource("Test/Arrays", R"(
+#ifdef VERTEX
+in vec3 a_position;
+uniform mat4 bv_MatrixMVP;
+void main() { gl_Position = bv_MatrixMVP * vec4(a_position, 1.0); }
+#endif
+#ifdef FRAGMENT
+uniform float _Radius[3]; uniform vec4 _Centers[2];
+out vec4 fragColor;
+void main() { fragColor = vec4(_Radius[0], _Radius[2], _Centers[1].y, 1.0); }
+#endif
+)");
+    Canvas* canvas = OverlayCanvas();
+    auto holes = std::make_shared<Material>("holes", "Test/Arrays");
+    holes->SetFloatArray("_Radius", {1, 0.2f, 0.5f, 0.9f});  // one more than the shader has
+    holes->SetVectorArray("_Centers", {{0, 0, 0, 0}, {0, 1, 0, 0}});
+    Place("a", canvas->transform(), 0, 0, 50, 50)->AddComponent<Image>()->setMaterial(holes);
+    auto shorter = std::make_shared<Material>("shorter", "Test/Arrays");
+    shorter->SetFloatArray("_Radius", {1});
+    Place("b", canvas->transform(), 100, 0, 50, 50)->AddComponent<Image>()->setMaterial(shorter);
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(Near(At(*frame, 25, 25), {255, 128, 255, 255}));
+    EXPECT_TRUE(Near(At(*frame, 125, 25), {255, 0, 0, 255}));  // nothing left over from the draw before
+}
+
+}  // namespace
+}  // namespace bv::test
