@@ -37,11 +37,18 @@ function MotionDemo.Start(rm, logger)
     player:SetOnComplete(MotionDemo, function(self, clip) log("motion: hero clip %s done", clip) end)
     player:PlayOnce("Wave")
 
+    -- The frames start on the next frame: the component's own start (AutoPlay off) would stop
+    -- a Play made before it.
     local coin = child(panel, "Coin"):GetComponent("UISpriteFrameAnimation")
-    coin:Play()
+    local coinStarted
     pending[#pending + 1] = function()
+        if not coinStarted then
+            coin:Play()
+            coinStarted = Time.time
+            return false
+        end
         if coin.IsPlaying then return false end
-        log("motion: coin frames done (%d frames)", coin.FrameCount)
+        log("motion: coin frames done (%d frames in %.2f s)", coin.FrameCount, Time.time - coinStarted)
         return true
     end
 end
