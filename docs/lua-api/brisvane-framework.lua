@@ -369,6 +369,16 @@ function Camera:ViewportToWorldPoint(position) end
 ---@field sortingOrder integer
 Renderer = {}
 
+---@class MeshRenderer : Renderer
+---@field isPartOfStaticBatch boolean read-only
+MeshRenderer = {}
+
+---@class SpriteRenderer : Renderer
+---@field color Color
+---@field flipX boolean
+---@field flipY boolean
+SpriteRenderer = {}
+
 ---Clips its children to the object's graphic.
 ---@class Mask : Behaviour
 ---@field showMaskGraphic boolean

@@ -287,6 +287,9 @@ std::shared_ptr<T> LuaStack<std::shared_ptr<T>>::get(lua_State* L, int i) {
     if (lua_isnil(L, i)) return nullptr;
     auto* raw = static_cast<T*>(LuaCheckClass(L, i, TagOf<std::remove_const_t<T>>()));
     auto* ud = static_cast<LuaUserdata*>(lua_touserdata(L, i));
+    // NOTE: only a Shared holder has an owner slot. An engine object pushed by reference (an
+    // asset its package owns) is handed on without ownership, as the raw pointer it came as.
+    if (ud->holder != LuaHolder::Shared) return std::shared_ptr<T>(std::shared_ptr<void>(), raw);
     return std::shared_ptr<T>(ud->owner(), raw);  // aliasing: shares the userdata's ownership
 }
 

@@ -9,7 +9,9 @@
 #include "engine/lua/LuaClass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
@@ -106,6 +108,17 @@ void addRenderer(LuaBindingSet& set) {
         .property<&Renderer::sortingOrder, &Renderer::setSortingOrder>("sortingOrder");
 }
 
+void addRendererKinds(LuaBindingSet& set) {
+    set.addClass<MeshRenderer>("MeshRenderer")
+        .base<Renderer>()
+        .property<&MeshRenderer::isPartOfStaticBatch>("isPartOfStaticBatch");
+    set.addClass<SpriteRenderer>("SpriteRenderer")
+        .base<Renderer>()
+        .property<&SpriteRenderer::color, &SpriteRenderer::setColor>("color")
+        .property<&SpriteRenderer::flipX, &SpriteRenderer::setFlipX>("flipX")
+        .property<&SpriteRenderer::flipY, &SpriteRenderer::setFlipY>("flipY");
+}
+
 void addMask(LuaBindingSet& set) {
     set.addClass<Mask>("Mask")
         .base<Behaviour>()
@@ -124,6 +137,7 @@ const LuaBindingSet& RenderLuaBindings() {
         addRenderTexture(s);
         AddCameraBindings(s);
         addRenderer(s);
+        addRendererKinds(s);
         addMask(s);
         return s;
     }();
