@@ -1,5 +1,6 @@
 -- The sample's motion in the lobby: a tween pack on the title, a tween component on the play
--- button, a clip on the hero and a sprite-frame animation, each logging when it finishes.
+-- button and on a glowing badge, a clip on the hero and a sprite-frame animation, each logging
+-- when it finishes.
 local MotionDemo = { name = "MotionDemo" }
 
 local log
@@ -30,6 +31,15 @@ function MotionDemo.Start(rm, logger)
         if not title.TweenPack then return false end
         title:SetOnComplete(MotionDemo, function(self) log("motion: lobby title tween pack done") end)
         return true
+    end
+
+    -- A glowing, outlined badge (the shared UI effect materials) that pulses twice.
+    local badgeTemplate = rm:LoadPrefabSyncLua("ResourcesDynamic/ArtRes/Motion/Badge.prefab")
+    if badgeTemplate then
+        local badge = badgeTemplate:Instantiate(panel.transform)
+        badge:GetComponent("TweenScale"):SetOnComplete(MotionDemo, function(self) log("motion: glowing badge pulse done") end)
+    else
+        log("motion: badge template missing")
     end
 
     local hero = heroTemplate:Instantiate(nil)

@@ -78,13 +78,17 @@ TEST_F(SampleGameRun, EveryLobbyMotionReportsItsEnd) {
     // MotionDemo logs one line per completion callback; their order depends on the durations.
     auto motion = s_Boot.lines("[lua] motion: ");
     for (const char* want : {"[lua] motion: lobby title tween pack done", "[lua] motion: play button pulse done",
-                             "[lua] motion: hero clip Wave done"})
+                             "[lua] motion: glowing badge pulse done", "[lua] motion: hero clip Wave done"})
         EXPECT_NE(std::find(motion.begin(), motion.end(), want), motion.end()) << want << "\n" << s_Boot.output;
     // Two frames at 10 a second on the simulated 1/30 s frames: three frames each.
     auto coin = s_Boot.lines("[lua] motion: coin frames done");
     ASSERT_EQ(coin.size(), 1u) << s_Boot.output;
     EXPECT_EQ(coin[0], "[lua] motion: coin frames done (2 frames in 0.20 s)");
-    EXPECT_EQ(motion.size(), 4u) << "each callback once";
+    EXPECT_EQ(motion.size(), 5u) << "each callback once";
+    // The badge's glow and outline took the shared effect materials from their package.
+    const auto& packages = s_Boot.timeline.at("summary").at("packages");
+    EXPECT_NE(std::find(packages.begin(), packages.end(), "resourcesdynamic_artres_materials_ui.unity3d"), packages.end())
+        << packages.dump();
 }
 
 // The RIFF header, read field by field.
