@@ -1,8 +1,9 @@
-// The sample game packed by the built bvpack and booted offline by the built player once for
-// the whole program, as a game team runs it: its lobby's motion reports through the scripts, and
-// its sound goes to a WAV file with --audio.
+// The sample game packed by the built bvpack and played offline by the built player (its own
+// autoplay, login to quit) once for the whole program, as a game team runs it: its lobby's motion
+// reports through the scripts, and its sound goes to a WAV file with --audio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -38,12 +39,21 @@ protected:
         s_Dir = std::make_unique<test::TempDir>("bv-sample-run");
         const fs::path dir = s_Dir->path();
         const std::string packLog = (dir / "bvpack.log").string();
+        // The game as shipped, with the motion demo hooked onto every lobby visit the way the
+        // flow takes hooks (the hook section of the motion notes).
+        fs::copy(test::SourceDir() / "game", dir / "game", fs::copy_options::recursive);
+        const fs::path main = dir / "game/Lua/Main.lua";
+        test::WriteFile(main, test::ReadFile(main) + "\nrequire(\"Common/MotionDemo\").Install(Flow, log)\n");
         s_PackStatus = test::RunProgram({(test::BinaryDir() / "apps/bvpack/bvpack").string(), "build",
-                                         (test::SourceDir() / "game").string(), "--out", (dir / "out").string(),
-                                         "--encrypt", "none"},
+                                         (dir / "game").string(), "--out", (dir / "out").string(), "--encrypt", "none"},
                                         packLog);
         if (s_PackStatus != 0) return;
-        s_Boot.status = Run({"--audio", (dir / "boot.wav").string(), "--play-seconds", "1"}, "boot", &s_Boot);
+        // Played from the login through the lobby and the battle by the game's autoplay.
+        const std::string refused = "http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort()) + "/bris/";
+        s_Boot.status = Run({"--audio", (dir / "boot.wav").string(), "--set", "AuthType=Global", "--set",
+                             "GlobalUpdateServer=" + refused, "--deep-link", "brisvane-sample://play?autoplay=1",
+                             "--play-seconds", "60"},
+                            "boot", &s_Boot);
     }
     static void TearDownTestSuite() { s_Dir.reset(); }
 
@@ -74,17 +84,28 @@ protected:
     static inline Boot s_Boot;
 };
 
-TEST_F(SampleGameRun, EveryLobbyMotionReportsItsEnd) {
-    // MotionDemo logs one line per completion callback; their order depends on the durations.
-    auto motion = s_Boot.lines("[lua] motion: ");
+TEST_F(SampleGameRun, EveryLobbyVisitPlaysTheMotionAndReportsEachEnd) {
+    auto count = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    const auto stages = s_Boot.lines("[lua] stage ");
+    size_t visits = 0;
+    for (const auto& l : stages)
+        if (l.find(" lobby at ") != std::string::npos || l.find(" lobby-again at ") != std::string::npos ||
+            l.find(" back-to-lobby at ") != std::string::npos)
+            ++visits;
+    ASSERT_EQ(visits, 3u) << s_Boot.output;
+    // One line per completion callback and visit (the order depends on the durations); the
+    // game quits right after its last stage, so the last visit may be cut short.
+    const auto motion = s_Boot.lines("[lua] motion: ");
     for (const char* want : {"[lua] motion: lobby title tween pack done", "[lua] motion: play button pulse done",
-                             "[lua] motion: glowing badge pulse done", "[lua] motion: hero clip Wave done"})
-        EXPECT_NE(std::find(motion.begin(), motion.end(), want), motion.end()) << want << "\n" << s_Boot.output;
-    // Two frames at 10 a second on the simulated 1/30 s frames: three frames each.
-    auto coin = s_Boot.lines("[lua] motion: coin frames done");
-    ASSERT_EQ(coin.size(), 1u) << s_Boot.output;
-    EXPECT_EQ(coin[0], "[lua] motion: coin frames done (2 frames in 0.20 s)");
-    EXPECT_EQ(motion.size(), 5u) << "each callback once";
+                             "[lua] motion: glowing badge pulse done", "[lua] motion: hero clip Wave done",
+                             // two frames at 10 a second on the simulated 1/30 s frames: three frames each
+                             "[lua] motion: coin frames done (2 frames in 0.20 s)"}) {
+        EXPECT_GE(count(motion, want), 2) << want << "\n" << s_Boot.output;
+        EXPECT_LE(count(motion, want), 3) << want;
+    }
+    EXPECT_TRUE(s_Boot.lines("[lua] check failed").empty()) << s_Boot.output;
     // The badge's glow and outline took the shared effect materials from their package.
     const auto& packages = s_Boot.timeline.at("summary").at("packages");
     EXPECT_NE(std::find(packages.begin(), packages.end(), "resourcesdynamic_artres_materials_ui.unity3d"), packages.end())
