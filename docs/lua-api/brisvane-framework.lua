@@ -1753,9 +1753,10 @@ UITweenTextNumber = {}
 ---@field slider Slider
 UITweenProgressBar = {}
 
----The blur radius every camera's filter shares.
+---The blur radius (screen pixels) every camera's filter shares; 0 draws the picture unchanged.
 ---@class CameraBlur : Behaviour
 ---@field blurRadius number static
+---@field iterations integer
 CameraBlur = {}
 
 ---@class UITweenBlur : TweenBase

@@ -266,7 +266,14 @@ void RegisterPlayer(ComponentRegistry& r) {
             d.playOnAwake = s.playOnAwake;
             d.m_TweenPack = s.m_TweenPack;
         });
-    r.Register<CameraBlur>("CameraBlur", [](CameraBlur&, FieldReader&) {}, [](CameraBlur&, const CameraBlur&) {});
+    r.Register<CameraBlur>(
+        "CameraBlur",
+        [](CameraBlur& b, FieldReader& f) {
+            int n = f.getInt("iterations", b.iterations());
+            if (n < 1 || n > 8) f.fail("iterations", "must be 1 to 8");
+            b.setIterations(n);
+        },
+        [](CameraBlur& d, const CameraBlur& s) { d.setIterations(s.iterations()); });
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ void addUiTweens(LuaBindingSet& set) {
     set.addClass<CameraBlur>("CameraBlur")
         .base<Behaviour>()
         .staticProperty<[] { return CameraBlur::blurRadius; }, [](float r) { CameraBlur::blurRadius = r; }>("blurRadius")
-        .doc("The blur radius every camera's filter shares.");
+        .doc("The blur radius (screen pixels) every camera's filter shares; 0 draws the picture unchanged.")
+        .property<&CameraBlur::iterations, &CameraBlur::setIterations>("iterations");
     set.addClass<UITweenBlur>("UITweenBlur")
         .base<TweenBase>()
         .property<[](const UITweenBlur& t) { return t.CameraBlur.get(&t); },
