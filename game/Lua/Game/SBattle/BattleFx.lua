@@ -5,7 +5,7 @@ local BattleFx = {}
 
 local ROOT = "ResourcesDynamic/ArtRes/Effects/Particles/"
 
--- The Battle scene's "Fx Camera" draws this layer after the arena.
+-- A layer of its own for the battle's effects (the Battle scene's "Fx Camera" draws it over the arena).
 local FX_LAYER = 8
 
 local function setLayer(go, layer)
