@@ -78,16 +78,8 @@ function Main()
     if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
     -- The fighters' beam, sparks and aura when the battle is on the screen.
     Flow.AddHook("battle", function() require("Game/SBattle/BattleFx").Start(log) end)
-    -- The lobby's motion (Common/MotionDemo) plays when the lobby is first on the screen. It makes
-    -- its own copy of the lobby panel; only its motion is wanted, so the copy is not drawn.
-    Flow.AddHook("lobby", function()
-        if Flow.motionStarted or not (App.ResourceManager and TweenPlayer) then return end
-        Flow.motionStarted = true
-        MotionDemo.Start(App.ResourceManager, log)
-        local copy = GameObject.Find("LobbyPanel")
-        local canvas = copy and copy ~= Flow.panels.LobbyPanel.gameObject and copy:GetComponent("Canvas")
-        if canvas then canvas.enabled = false end
-    end)
+    -- The lobby's motion (Common/MotionDemo) on the lobby panel, each time it shows.
+    if TweenPlayer then MotionDemo.Install(Flow, log) end
 end
 
 function OnApplicationPause(paused)
