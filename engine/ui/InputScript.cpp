@@ -240,9 +240,10 @@ bool InputScript::play(const Entry& e, bool logEntries) {
     const double now = Time::unscaledTime();
     switch (e.kind) {
         case Kind::Pointer: PointerInput::Push({e.pointerId, e.phase, p, now}); break;
-        case Kind::Scroll:
-            if (EventSystem* es = EventSystem::current()) es->InjectScroll(p, e.scrollDelta);
+        case Kind::Scroll: {
+            PointerInput::Push({-1, PointerPhase::Scroll, p, now, e.scrollDelta});
             break;
+        }
         case Kind::Key: KeyInput::PushKey(e.key); break;
         case Kind::Text: KeyInput::PushText(e.text); break;
         case Kind::TapOn:

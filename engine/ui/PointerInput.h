@@ -8,13 +8,19 @@
 
 namespace bv {
 
-enum class PointerPhase { Down, Move, Up, Cancel };
+// Scroll: a mouse wheel turn at position by scrollDelta (no press involved).
+enum class PointerPhase { Down, Move, Up, Cancel, Scroll };
 
 struct PointerEvent {
+    PointerEvent() = default;
+    PointerEvent(int id, PointerPhase ph, Vector2 pos, double t, Vector2 scroll = {})
+        : pointerId(id), phase(ph), position(pos), time(t), scrollDelta(scroll) {}
+
     int pointerId = 0;  // -1 left mouse button, -2 right, -3 middle; touches count from 0
     PointerPhase phase = PointerPhase::Down;
     Vector2 position;
     double time = 0;  // unscaled engine time when it was pushed
+    Vector2 scrollDelta;
 };
 
 class PointerInput {

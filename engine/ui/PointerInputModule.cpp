@@ -60,6 +60,10 @@ void PointerInputModule::raycast(PointerEventData& d) {
 }
 
 void PointerInputModule::ProcessEvent(const PointerEvent& e) {
+    if (e.phase == PointerPhase::Scroll) {
+        ProcessScroll(e.position, e.scrollDelta);
+        return;
+    }
     bool created = false;
     PointerEventData& d = data(e.pointerId, created);
     Vector2 previous = created ? e.position : d.position;
@@ -96,6 +100,7 @@ void PointerInputModule::ProcessEvent(const PointerEvent& e) {
             m_Pressed[e.pointerId] = false;
             release(d, e.phase == PointerPhase::Cancel);
             break;
+        case PointerPhase::Scroll: break;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/render/gles/GraphicsDevice.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/KeyInput.h"
 #include "engine/ui/PointerInput.h"
 
@@ -122,7 +121,7 @@ void Window::PollEvents() {
                                     toScreen(float(e.button.x), float(e.button.y)), now});
                 break;
             case SDL_MOUSEWHEEL:
-                if (EventSystem* es = EventSystem::current()) es->InjectScroll(PointerInput::position(), {float(e.wheel.x), float(e.wheel.y)});
+                PointerInput::Push({-1, PointerPhase::Scroll, PointerInput::position(), now, {float(e.wheel.x), float(e.wheel.y)}});
                 break;
             case SDL_TEXTINPUT: KeyInput::PushText(e.text.text); break;
             case SDL_KEYDOWN: KeyInput::PushKey(KeyOf(e.key.keysym.sym)); break;

@@ -104,6 +104,21 @@ TEST_F(InputScriptTest, PlaysThroughTheEventSystemOnTime) {
     EXPECT_TRUE(playing->finished());
 }
 
+TEST_F(InputScriptTest, LinesOfOneFrameKeepTheirOrder) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = MakeRect("List", canvas->transform(), {400, 400});
+    rt->gameObject()->AddComponent<Image>();
+    std::vector<std::string> journal;
+    rt->gameObject()->AddComponent<UiEventRecorder>(&journal);
+    std::string error;
+    auto script = InputScript::Parse("0.1 down 540 960 id=-1\n0.1 scroll 540 960 0 -1\n0.1 up 540 960 id=-1\n", "s.input", error);
+    ASSERT_TRUE(script) << error;
+    InputScript::Play(*EventSystem::current(), *script);
+    engine().runFor(0.2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"List.PointerEnter", "List.PointerDown", "List.InitializePotentialDrag",
+                                                 "List.Scroll", "List.PointerUp", "List.PointerClick"}));
+}
+
 TEST_F(InputScriptTest, WaitHoldsTheLinesAfterItUntilTheObjectIsThere) {
     Canvas* canvas = MakeCanvas();
     std::vector<double> clicks;
