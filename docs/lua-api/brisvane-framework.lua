@@ -2379,12 +2379,6 @@ function ParticleSystem:Emit(count) end
 ---@return boolean
 function ParticleSystem:IsAlive(withChildren) end
 
----Base of everything drawn in the scene: sorting layer and order.
----@class Renderer : Behaviour
----@field sortingOrder integer
----@field sortingLayerID integer
-Renderer = {}
-
 ---@class ParticleSystemRenderer : Renderer
 ---@field sortMode ParticleSystemSortMode
 ParticleSystemRenderer = {}

@@ -1,5 +1,5 @@
-// Exports of the effect components of the engine: particle systems with their renderer, line
-// renderers, and the Renderer base the sorting helpers use. The settings are flat properties
+// Exports of the effect components of the engine: particle systems with their renderer, line and
+// trail renderers (their base Renderer is in lua_bindings_render.cpp). The settings are flat properties
 // (startSize, emissionRate, ...); a number set from a script makes the setting a constant.
 #include <optional>
 #include <vector>
@@ -9,7 +9,6 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/TrailRenderer.h"
-#include "engine/render/Renderer.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 
 namespace bv {
@@ -117,11 +116,6 @@ void addParticleSystem(LuaBindingSet& set) {
 void addRenderers(LuaBindingSet& set) {
     set.addEnum<ParticleSystemSortMode>("Draw order of a particle system's quads.");
     set.addEnum<LineTextureMode>("How a line lays its texture along itself.");
-    set.addClass<Renderer>("Renderer")
-        .base<Behaviour>()
-        .doc("Base of everything drawn in the scene: sorting layer and order.")
-        .property<&Renderer::sortingOrder, &Renderer::setSortingOrder>("sortingOrder")
-        .property<&Renderer::sortingLayerID, &Renderer::setSortingLayerID>("sortingLayerID");
     set.addClass<ParticleSystemRenderer>("ParticleSystemRenderer")
         .base<Renderer>()
         .property<&ParticleSystemRenderer::sortMode, &ParticleSystemRenderer::setSortMode>("sortMode");
@@ -160,7 +154,9 @@ void addRenderers(LuaBindingSet& set) {
 
 const LuaBindingSet& ParticleLuaBindings() {
     static const LuaBindingSet set = [] {
+        // Renderer, the base of the renderers here, is declared with the drawing exports.
         EngineTypeLuaBindings();
+        RenderLuaBindings();
         LuaBindingSet s;
         addParticleSystem(s);
         addRenderers(s);
