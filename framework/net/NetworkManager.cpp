@@ -35,10 +35,10 @@ int WakeFd() {
     return fd;
 }
 
+// One read takes the whole count of an event descriptor.
 void DrainWakeFd() {
     uint64_t count = 0;
-    while (::read(WakeFd(), &count, sizeof count) > 0) {
-    }
+    [[maybe_unused]] ssize_t n = ::read(WakeFd(), &count, sizeof count);
 }
 
 std::mutex g_WatchMutex;

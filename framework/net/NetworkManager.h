@@ -65,17 +65,18 @@ public:
     static void CallScript(const NetEvent& e);
     static size_t PendingEvents();
     // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
-    // would otherwise spin (a frame never waits). It sleeps on the open connections' sockets as
-    // well: bytes that wake the I/O thread wake the waiter beside it, which then watches the queue
-    // for up to WaitSpinMicroseconds() while the I/O thread turns them into events, so the two
-    // wake-ups overlap instead of following one another. The waiter never reads a socket.
+    // would otherwise spin (a frame never waits). With WaitSpinMicroseconds() > 0 it sleeps on the
+    // open connections' sockets as well: bytes that wake the I/O thread wake the waiter beside it,
+    // which then watches the queue for up to that long while the I/O thread turns them into
+    // events, so the two wake-ups overlap. That pays where cores are spare and costs where they are
+    // not (measured), hence off by default. The waiter never reads a socket.
     static bool WaitForEvents(int timeoutMs);
     // Connected sockets a waiter may sleep on (the I/O thread adds and removes them).
     static void WatchSocket(int fd);
     static void UnwatchSocket(int fd);
     static void SetWaitSpinMicroseconds(int microseconds);
     static int WaitSpinMicroseconds();
-    static constexpr int kDefaultWaitSpinMicroseconds = 200;
+    static constexpr int kDefaultWaitSpinMicroseconds = 0;
 
     // netId's client, made on first use.
     SocketClient& GetSocket(int netId);

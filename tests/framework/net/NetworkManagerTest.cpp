@@ -92,7 +92,7 @@ TEST_F(NetworkManagerTest, ProducersWaitWhileTheDrainHoldsTheLock) {
 TEST_F(NetworkManagerTest, WaitersWakeForEveryEventAndSleepOutAnEmptyQueue) {
     using Clock = std::chrono::steady_clock;
     const int spinBefore = NetworkManager::WaitSpinMicroseconds();
-    for (int spin : {0, 50, NetworkManager::kDefaultWaitSpinMicroseconds}) {
+    for (int spin : {0, 50, 200}) {
         SCOPED_TRACE(spin);
         NetworkManager::SetWaitSpinMicroseconds(spin);
         auto start = Clock::now();

@@ -244,6 +244,8 @@ TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
     raw::Socket peer = listener.Accept();
     ASSERT_TRUE(trail.WaitFor(33, E::Connect));
     const std::string frame = raw::Frame(700, "half and half", true);
+    const int spinBefore = NetworkManager::WaitSpinMicroseconds();
+    NetworkManager::SetWaitSpinMicroseconds(200);  // the waiter watches the socket too
     peer.Send(frame.substr(0, 6));
 
     auto threadCpu = [] {
@@ -265,6 +267,7 @@ TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
     EXPECT_TRUE(NetworkManager::WaitForEvents(5000));
     EXPECT_LT(std::chrono::steady_clock::now() - woken, std::chrono::milliseconds(2000));
     rest.join();
+    NetworkManager::SetWaitSpinMicroseconds(spinBefore);
     ASSERT_TRUE(trail.WaitFor(33, E::Message, 700));
     EXPECT_EQ(trail.Last().bytes, "half and half");
 }
