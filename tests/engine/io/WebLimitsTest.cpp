@@ -60,7 +60,9 @@ TEST(WebLimitsTest, BodiesAboveTheLimitFailWithoutReachingTheDisk) {
             EXPECT_LE(request->downloadedBytes(), 1000u);
             EXPECT_TRUE(request->text().empty() || request->text().size() <= 1000u);
         }
-        if (c.toFile) EXPECT_EQ(fs::exists(target), c.ok);
+        if (c.toFile) {
+            EXPECT_EQ(fs::exists(target), c.ok);
+        }
         // Nothing partial stays beside the target.
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), c.toFile && c.ok ? 1 : 0);
     }
