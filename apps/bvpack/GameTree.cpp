@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "framework/core/boot/BootComponentTypes.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlbMesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/content/AssetBundleService.h"
 #include "framework/core/Util.h"
@@ -264,6 +265,10 @@ void GameTree::scanAssets(const fs::path& gameDir) {
             if (!Font::FromMemory(fileName, asset.bytes, &error))
                 throw ToolError(file.string() + ": not a usable font: " + error);
             asset.type = "Font";
+        } else if (ext == ".glb") {
+            std::string error;
+            if (!LoadGlbMesh(asset.bytes, fileName, &error)) throw ToolError(file.string() + ": not a usable mesh: " + error);
+            asset.type = "Mesh";
         } else if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") {
             try {
                 AudioClip::FromBytes(fileName, asset.bytes);

@@ -7,6 +7,7 @@
 #include "engine/content/ObjectTemplate.h"
 #include "engine/content/SceneAsset.h"
 #include "engine/content/SpriteAtlasEntry.h"
+#include "engine/render/GlbMesh.h"
 
 namespace bv {
 
@@ -70,6 +71,12 @@ void RegisterRenderAssetLoaders(AssetLoaderRegistry& registry) {
     registry.Register("Sprite", LoadSprite);
     registry.Register("SpriteAtlas", [](const std::string& name, std::vector<uint8_t> bytes) -> std::shared_ptr<Object> {
         return LoadSpriteAtlasEntry(name, bytes);
+    });
+    registry.Register("Mesh", [](const std::string& name, std::vector<uint8_t> bytes) -> std::shared_ptr<Object> {
+        std::string error;
+        auto mesh = LoadGlbMesh(bytes, name, &error);
+        if (!mesh) throw std::runtime_error(error);
+        return mesh;
     });
 }
 

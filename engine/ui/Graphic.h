@@ -76,6 +76,8 @@ public:
 
 protected:
     Graphic() = default;
+    // For graphics that also step every frame.
+    explicit Graphic(uint8_t updateFlags) : Behaviour(updateFlags) {}
     // True when the mesh must be rebuilt although nothing was marked (a text's glyph page was
     // reset).
     virtual bool meshOutdated() const { return false; }

@@ -24,6 +24,7 @@ const LuaBindingSet& SceneLuaBindings();       // framework/scene/lua_bindings.c
 const LuaBindingSet& UiPanelLuaBindings();     // framework/ui/lua_bindings_UIManager.cpp
 const LuaBindingSet& ParticleLuaBindings();    // framework/scripting/lua_bindings_particles.cpp
 const LuaBindingSet& EventLuaBindings();       // framework/scripting/lua_bindings_events.cpp
+const LuaBindingSet& WidgetLuaBindings();      // framework/widgets/lua_bindings.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

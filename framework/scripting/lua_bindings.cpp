@@ -132,7 +132,8 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &SceneLuaBindings(),
             &UiPanelLuaBindings(),
             &ParticleLuaBindings(),
-            &EventLuaBindings()};
+            &EventLuaBindings(),
+            &WidgetLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {

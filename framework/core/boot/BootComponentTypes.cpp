@@ -12,6 +12,8 @@
 #include "framework/tween/TweenComponentTypes.h"
 #include "framework/ui/PanelComponentTypes.h"
 #include "framework/ui/UiComponentTypes.h"
+#include "framework/widgets/WidgetComponentTypes.h"
+#include "engine/physics/PhysicsComponentTypes.h"
 
 namespace bv::fw {
 namespace {
@@ -84,6 +86,8 @@ void RegisterGameComponentTypes(ComponentRegistry& registry) {
     RegisterParticleComponents(registry);
     RegisterPostFxComponents(registry);
     RegisterEventBridgeComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterWidgetComponents(registry);
 }
 
 }  // namespace bv::fw

@@ -1,0 +1,76 @@
+#include "framework/widgets/ModelView.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "framework/core/App.h"
+#include "framework/core/Debugger.h"
+#include "framework/resources/ObjectPoolManager.h"
+
+namespace bv::fw {
+
+void ModelView::Awake() {
+    int w = std::max(1, int(_renderTextureSize.x)), h = std::max(1, int(_renderTextureSize.y));
+    _modelRenderTexture = RenderTexture::Create(w, h, 24, kTextureName);
+    if (Camera* cam = camera()) cam->setTargetTexture(_modelRenderTexture);
+    RawImage* image = GetComponent<RawImage>();
+    if (!image) image = gameObject()->AddComponent<RawImage>();
+    image->setTexture(_modelRenderTexture);
+    _image = image;
+}
+
+void ModelView::SetModelPath(const std::string& path) {
+    ObjectPoolManager* pools = App::objectPoolManager();
+    if (!pools) {
+        Debugger::LogError("ModelView: no ObjectPoolManager to make " + path);
+        return;
+    }
+    pools->RegisteObject(path, path, 0, 100, 300);
+    Handle<ModelView> self(this);
+    pools->Instantiate(path, [self, path](GameObject* instance) {
+        if (!instance) return;
+        ModelView* view = self.get();
+        // The view went away while the model was on its way: the instance goes straight back.
+        if (!view || !view->isActiveAndEnabled()) {
+            if (ObjectPoolManager* p = App::objectPoolManager()) p->Release(path, instance);
+            return;
+        }
+        Transform* t = instance->transform();
+        t->setLocalPosition(Vector3::zero());
+        t->setLocalScale(Vector3::one());
+        t->setLocalRotation(Quaternion::identity());
+        view->SetModel(path, instance);
+    });
+}
+
+void ModelView::SetModel(const std::string& path, GameObject* model) {
+    ClearModel();
+    if (!model) return;
+    _modelPath = path;
+    _model = model;
+    Transform* t = model->transform();
+    if (Camera* cam = camera()) t->SetParent(cam->transform(), false);
+    t->setLocalPosition(_modelLocalPosition);
+    t->setLocalScale(_modelLocalScale);
+    t->setLocalRotation(Quaternion::Euler(_modelLocalRotation));
+    model->SetActive(true);
+}
+
+void ModelView::ClearModel() {
+    GameObject* model = _model.get();
+    std::string path = std::move(_modelPath);
+    _model.reset();
+    _modelPath.clear();
+    if (!model) return;
+    model->transform()->SetParent(nullptr, true);
+    if (ObjectPoolManager* pools = App::objectPoolManager()) pools->Release(path, model);
+}
+
+void ModelView::OnDisable() { ClearModel(); }
+
+void ModelView::OnDestroy() {
+    ClearModel();
+    if (Camera* cam = camera(); cam && cam->targetTexture() == _modelRenderTexture) cam->setTargetTexture(nullptr);
+}
+
+}  // namespace bv::fw
