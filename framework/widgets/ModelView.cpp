@@ -27,11 +27,13 @@ void ModelView::SetModelPath(const std::string& path) {
     }
     pools->RegisteObject(path, path, 0, 100, 300);
     Handle<ModelView> self(this);
-    pools->Instantiate(path, [self, path](GameObject* instance) {
+    uint64_t request = ++m_Requests;
+    pools->Instantiate(path, [self, path, request](GameObject* instance) {
         if (!instance) return;
         ModelView* view = self.get();
-        // The view went away while the model was on its way: the instance goes straight back.
-        if (!view || !view->isActiveAndEnabled()) {
+        // The view went away while the model was on its way, or a later request was served
+        // first: the instance goes straight back.
+        if (!view || !view->isActiveAndEnabled() || request < view->m_Shown) {
             if (ObjectPoolManager* p = App::objectPoolManager()) p->Release(path, instance);
             return;
         }
@@ -40,6 +42,7 @@ void ModelView::SetModelPath(const std::string& path) {
         t->setLocalScale(Vector3::one());
         t->setLocalRotation(Quaternion::identity());
         view->SetModel(path, instance);
+        view->m_Shown = request;
     });
 }
 

@@ -23,6 +23,8 @@ public:
     std::string_view typeName() const override { return "ModelView"; }
 
     // Asks the object pool for an instance of the template at path (registering the pool first).
+    // Of several requests in flight the latest wins: an instance that arrives after a later
+    // request's goes straight back to its pool.
     void SetModelPath(const std::string& path);
     void SetModel(const std::string& path, GameObject* model);
     void ClearModel();
@@ -48,6 +50,8 @@ private:
     Handle<GameObject> _model;
     std::shared_ptr<RenderTexture> _modelRenderTexture;
     Handle<RawImage> _image;
+    uint64_t m_Requests = 0;   // SetModelPath calls so far
+    uint64_t m_Shown = 0;      // the request whose instance is shown
 };
 
 }  // namespace bv::fw

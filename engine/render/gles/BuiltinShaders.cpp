@@ -116,6 +116,16 @@ const char* kUiOuterGlow = BV_COMMON_VERTEX BV_FRAGMENT_HEAD
     "}\n"
     "#endif\n";
 
+// UI drawn in shades of grey (disabled controls): the luminance of what UI/Default would draw.
+const char* kUiGray = BV_COMMON_VERTEX BV_FRAGMENT_HEAD
+    "void main() {\n"
+    "  vec4 c = texture(_MainTex, v_uv) * v_color * _Color;\n"
+    "  bv_clip(c.a);\n"
+    "  float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));\n"
+    "  fragColor = vec4(g, g, g, c.a);\n"
+    "}\n"
+    "#endif\n";
+
 }  // namespace
 
 const char* ShaderLibrary::BuiltinSource(const std::string& name) {
@@ -125,6 +135,7 @@ const char* ShaderLibrary::BuiltinSource(const std::string& name) {
     if (name == "Mobile/Particles/Additive") return kParticlesAdditive;
     if (name == "UI/Outline") return kUiOutline;
     if (name == "UI/OuterGlow") return kUiOuterGlow;
+    if (name == "UI/Gray") return kUiGray;
     return PostProcessSource(name);
 }
 

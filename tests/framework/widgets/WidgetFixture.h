@@ -10,6 +10,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "framework/ui/PanelComponentTypes.h"
 #include "framework/widgets/WidgetComponentTypes.h"
@@ -61,10 +62,14 @@ protected:
         RegisterUiComponents(ComponentRegistry::Default());
         RegisterPanelComponents(ComponentRegistry::Default());
         RegisterWidgetComponents(ComponentRegistry::Default());
+        RegisterPhysicsComponents(ComponentRegistry::Default());
+        WriteContent();
         WriteTestScriptsPackage({{"Views.lua.bytes", kRecordingViews}});
         ASSERT_TRUE(StartLua());
         ASSERT_EQ(Run("require 'Views'"), "");
     }
+    // Packages the test needs besides the scripts, written before the resource manager starts.
+    virtual void WriteContent() {}
     std::string Draws() {
         EXPECT_EQ(Run("d = TakeDraws()"), "");
         return Global("d");
