@@ -182,6 +182,9 @@ float ListView::ScrollValueFor(int index) const {
 }
 
 void ListView::ScrollTo(int index) {
+    Scrollbar* bar = m_ScrollBar.get(this);
+    if (!bar) return;
+    bar->setValue(ScrollValueFor(index));
     if (!initList) lastScrollToPos = index;
 }
 

@@ -10,6 +10,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/ChildReference.h"
+#include "engine/ui/Scrollbar.h"
 #include "framework/ui/Widget.h"
 #include "framework/widgets/ListCellView.h"
 
@@ -61,6 +63,7 @@ public:
     int createdCellCount() const { return m_CreatedCells; }
 
     // Settings.
+    ChildReference<Scrollbar> m_ScrollBar;
     std::string m_MediatorAlias;
     float m_CellSize = 100;
     float m_CellSpacing = 0;

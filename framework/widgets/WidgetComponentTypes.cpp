@@ -2,7 +2,16 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Material.h"
+#include "engine/ui/RecyclingScrollView.h"
 #include "framework/widgets/ButtonDisableGray.h"
+#include "framework/widgets/ChangeDragEvent.h"
+#include "framework/widgets/Clickable.h"
+#include "framework/widgets/FragmentScroll.h"
+#include "framework/widgets/ModelYaw.h"
+#include "framework/widgets/NButton.h"
+#include "framework/widgets/PVPTableView.h"
+#include "framework/widgets/ScrollDragOneByOne.h"
+#include "framework/widgets/TabGroupView.h"
 #include "framework/widgets/ColliderHudContainer.h"
 #include "framework/widgets/CountDownFormatTime.h"
 #include "framework/widgets/DynamicScrollViewItem.h"
@@ -85,6 +94,8 @@ constexpr std::pair<const char*, CountDownFormatTime::FormatTypeEnum> kFormatTyp
     {"All_Sec", CountDownFormatTime::FormatTypeEnum::All_Sec},
     {"Day_Hour_Min_Sec", CountDownFormatTime::FormatTypeEnum::Day_Hour_Min_Sec},
     {"Hour_Min_Sec", CountDownFormatTime::FormatTypeEnum::Hour_Min_Sec}};
+constexpr std::pair<const char*, TableDataType> kTableTypes[] = {{"CanUse", TableDataType::CanUse},
+                                                                 {"CantUse", TableDataType::CantUse}};
 constexpr std::pair<const char*, IntroInfoSender::IntroPoint> kIntroPoints[] = {
     {"m_RankListBtn", IntroInfoSender::IntroPoint::m_RankListBtn},
     {"m_Close", IntroInfoSender::IntroPoint::m_Close},
@@ -95,6 +106,7 @@ void RegisterLists(ComponentRegistry& r) {
         "ListView",
         [](ListView& l, FieldReader& f) {
             ReadViewNames(l, f);
+            ReadPath(f, "m_ScrollBar", l.m_ScrollBar);
             l.m_MediatorAlias = f.getString("m_MediatorAlias", l.m_MediatorAlias);
             l.m_CellSize = f.getFloat("m_CellSize", l.m_CellSize);
             if (l.m_CellSize <= 0) f.fail("m_CellSize", "must be positive");
@@ -110,6 +122,7 @@ void RegisterLists(ComponentRegistry& r) {
         },
         [](ListView& d, const ListView& s) {
             CopyViewNames(d, s);
+            d.m_ScrollBar.copyFrom(s.m_ScrollBar, &s);
             d.m_MediatorAlias = s.m_MediatorAlias;
             d.m_CellSize = s.m_CellSize;
             d.m_CellSpacing = s.m_CellSpacing;
@@ -243,9 +256,149 @@ void RegisterWorldPieces(ComponentRegistry& r) {
         });
 }
 
+void RegisterPagers(ComponentRegistry& r) {
+    r.Register<RecyclingScrollView>(
+        "RecyclingScrollView",
+        [](RecyclingScrollView& v, FieldReader& f) {
+            ReadPath(f, "itemTemplate", v.itemTemplate);
+            v.itemSize = f.getFloat("itemSize", v.itemSize);
+            if (v.itemSize <= 0) f.fail("itemSize", "must be positive");
+            v.spacing = f.getFloat("spacing", v.spacing);
+            v.vertical = f.getBool("vertical", v.vertical);
+        },
+        [](RecyclingScrollView& d, const RecyclingScrollView& s) {
+            d.itemTemplate.copyFrom(s.itemTemplate, &s);
+            d.itemSize = s.itemSize;
+            d.spacing = s.spacing;
+            d.vertical = s.vertical;
+        });
+    r.Register<FragmentScroll>(
+        "FragmentScroll",
+        [](FragmentScroll& p, FieldReader& f) {
+            ReadViewNames(p, f);
+            ReadPath(f, "content", p.content);
+            p.smoothSpeed = f.getFloat("smoothSpeed", p.smoothSpeed);
+            if (p.smoothSpeed <= 0) f.fail("smoothSpeed", "must be positive");
+        },
+        [](FragmentScroll& d, const FragmentScroll& s) {
+            CopyViewNames(d, s);
+            d.content.copyFrom(s.content, &s);
+            d.smoothSpeed = s.smoothSpeed;
+        });
+    r.Register<Fragment>(
+        "Fragment", [](Fragment& p, FieldReader& f) { ReadViewNames(p, f); },
+        [](Fragment& d, const Fragment& s) { CopyViewNames(d, s); });
+    r.Register<ChangeDragEvent>(
+        "ChangeDragEvent", [](ChangeDragEvent& c, FieldReader& f) { ReadPath(f, "selfScroll", c.selfScroll); },
+        [](ChangeDragEvent& d, const ChangeDragEvent& s) { d.selfScroll.copyFrom(s.selfScroll, &s); });
+    r.Register<ScrollDragOneByOne>(
+        "ScrollDragOneByOne",
+        [](ScrollDragOneByOne& c, FieldReader& f) {
+            c.itemCount = f.getInt("itemCount", c.itemCount);
+            c.itemWidth = f.getFloat("itemWidth", c.itemWidth);
+            c.smoothSpeed = f.getFloat("smoothSpeed", c.smoothSpeed);
+            if (c.smoothSpeed <= 0) f.fail("smoothSpeed", "must be positive");
+            ReadPath(f, "contentRect", c.contentRect);
+            c.left = f.getFloat("left", c.left);
+            c.right = f.getFloat("right", c.right);
+        },
+        [](ScrollDragOneByOne& d, const ScrollDragOneByOne& s) {
+            d.itemCount = s.itemCount;
+            d.itemWidth = s.itemWidth;
+            d.smoothSpeed = s.smoothSpeed;
+            d.contentRect.copyFrom(s.contentRect, &s);
+            d.left = s.left;
+            d.right = s.right;
+        });
+}
+
+void RegisterTables(ComponentRegistry& r) {
+    r.Register<TabGroupView>(
+        "TabGroupView",
+        [](TabGroupView& t, FieldReader& f) {
+            ReadViewNames(t, f);
+            t.m_InitIndex = f.getInt("m_InitIndex", t.m_InitIndex);
+        },
+        [](TabGroupView& d, const TabGroupView& s) {
+            CopyViewNames(d, s);
+            d.m_InitIndex = s.m_InitIndex;
+        });
+    r.Register<PVPTableView>(
+        "PVPTableView",
+        [](PVPTableView& t, FieldReader& f) {
+            ReadViewNames(t, f);
+            t.dataType = ReadEnum(f, "dataType", kTableTypes, t.dataType);
+            ReadPath(f, "dynamicCellList", t.dynamicCellList);
+            t.cellListSize = f.getFloat("cellListSize", t.cellListSize);
+            t.m_CellSpacing = f.getFloat("m_CellSpacing", t.m_CellSpacing);
+            t.m_StartPadding = f.getFloat("m_StartPadding", t.m_StartPadding);
+            t.m_EndPadding = f.getFloat("m_EndPadding", t.m_EndPadding);
+            ReadPath(f, "canUseItem", t.canUseItem);
+        },
+        [](PVPTableView& d, const PVPTableView& s) {
+            CopyViewNames(d, s);
+            d.dataType = s.dataType;
+            d.dynamicCellList.copyFrom(s.dynamicCellList, &s);
+            d.cellListSize = s.cellListSize;
+            d.m_CellSpacing = s.m_CellSpacing;
+            d.m_StartPadding = s.m_StartPadding;
+            d.m_EndPadding = s.m_EndPadding;
+            d.canUseItem.copyFrom(s.canUseItem, &s);
+        });
+    r.Register<PVPTableCellList>(
+        "PVPTableCellList", [](PVPTableCellList& v, FieldReader& f) { v.viewName = f.getString("viewName", v.viewName); },
+        [](PVPTableCellList& d, const PVPTableCellList& s) { d.viewName = s.viewName; });
+    r.Register<PVPTableCell>(
+        "PVPTableCell", [](PVPTableCell& v, FieldReader& f) { v.viewName = f.getString("viewName", v.viewName); },
+        [](PVPTableCell& d, const PVPTableCell& s) { d.viewName = s.viewName; });
+}
+
+void RegisterButtons(ComponentRegistry& r) {
+    r.Register<NButton>(
+        "NButton",
+        [](NButton& b, FieldReader& f) {
+            b.setInteractable(f.getBool("interactable", b.interactable()));
+            ReadPath(f, "targetGraphic", b.targetGraphicReference());
+            ReadPath(f, "NormalText", b.NormalText);
+            ReadPath(f, "HighlightedText", b.HighlightedText);
+            ReadPath(f, "PressedText", b.PressedText);
+            ReadPath(f, "DisabledText", b.DisabledText);
+            b.audioName = f.getString("audioName", b.audioName);
+            b.animationClip = f.getString("animationClip", b.animationClip);
+            b.normalColor = f.getColor("normalColor", b.normalColor);
+            b.highlightedColor = f.getColor("highlightedColor", b.highlightedColor);
+            b.pressedColor = f.getColor("pressedColor", b.pressedColor);
+            b.disabledColor = f.getColor("disabledColor", b.disabledColor);
+            b.fadeDuration = f.getFloat("fadeDuration", b.fadeDuration);
+            if (b.fadeDuration < 0) f.fail("fadeDuration", "must not be negative");
+        },
+        [](NButton& d, const NButton& s) {
+            d.setInteractable(s.interactable());
+            d.targetGraphicReference().copyFrom(s.targetGraphicReference(), &s);
+            d.NormalText.copyFrom(s.NormalText, &s);
+            d.HighlightedText.copyFrom(s.HighlightedText, &s);
+            d.PressedText.copyFrom(s.PressedText, &s);
+            d.DisabledText.copyFrom(s.DisabledText, &s);
+            d.audioName = s.audioName;
+            d.animationClip = s.animationClip;
+            d.normalColor = s.normalColor;
+            d.highlightedColor = s.highlightedColor;
+            d.pressedColor = s.pressedColor;
+            d.disabledColor = s.disabledColor;
+            d.fadeDuration = s.fadeDuration;
+        });
+    r.Register<ModelYaw>(
+        "ModelYaw", [](ModelYaw&, FieldReader&) {}, [](ModelYaw&, const ModelYaw&) {});
+    r.Register<Clickable>(
+        "Clickable", [](Clickable& c, FieldReader& f) { ReadGraphic(c, f); }, [](Clickable& d, const Clickable& s) { CopyGraphic(d, s); });
+}
+
 }  // namespace
 
 void RegisterWidgetComponents(ComponentRegistry& r) {
+    RegisterPagers(r);
+    RegisterTables(r);
+    RegisterButtons(r);
     RegisterLists(r);
     RegisterControls(r);
     RegisterWorldPieces(r);

@@ -11,7 +11,15 @@
 #include "engine/physics/SphereCollider.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 #include "framework/scripting/LuaCallback.h"
+#include "engine/ui/RecyclingScrollView.h"
 #include "framework/widgets/ButtonDisableGray.h"
+#include "framework/widgets/Clickable.h"
+#include "framework/widgets/FragmentScroll.h"
+#include "framework/widgets/ModelYaw.h"
+#include "framework/widgets/NButton.h"
+#include "framework/widgets/ScrollDragOneByOne.h"
+#include "framework/widgets/TabGroupView.h"
+#include "engine/lua/LuaDelegate.h"
 #include "framework/widgets/ColliderHudContainer.h"
 #include "framework/widgets/CountDownFormatTime.h"
 #include "framework/widgets/DynamicScrollViewItem.h"
@@ -257,6 +265,99 @@ void addWorld(LuaBindingSet& s) {
     Nest(s, "IntroInfoSender", "IntroPoint");
 }
 
+void addPagers(LuaBindingSet& s) {
+    s.addClass<RecyclingScrollView>("RecyclingScrollView")
+        .base<Behaviour>()
+        .doc("A scroll view that keeps objects only for the items in sight; their item components hear onUpdateItem.")
+        .method<&RecyclingScrollView::SetTotalCount>("SetTotalCount", {"count"})
+        .method<&RecyclingScrollView::RefreshAll>("RefreshAll")
+        .method<&RecyclingScrollView::ScrollToIndex>("ScrollToIndex", {"index"})
+        .method<&RecyclingScrollView::GetItemObject>("GetItemObject", {"index"})
+        .property<&RecyclingScrollView::totalCount>("totalCount")
+        .property<&RecyclingScrollView::shownCount>("shownCount");
+    s.addClass<Fragment>("Fragment")
+        .base<Widget>()
+        .doc("A page of a FragmentScroll.")
+        .method<&Fragment::HiddenView>("HiddenView")
+        .method<&Fragment::Hide>("Hide")
+        .method<&Fragment::Show>("Show")
+        .method<&Fragment::PreReopenView>("PreReopenView")
+        .method<&Fragment::OpenSlider>("OpenSlider")
+        .method<&Fragment::CloseSlider>("CloseSlider")
+        .property<[](Fragment& f) { return f.fatherScroll(); }>("fatherScroll")
+        .property<[](const Fragment& f) { return f.continer.get(); }>("continer")
+        .property<[](const Fragment& f) { return f.contextContainer.get(); }>("contextContainer");
+    s.addClass<FragmentScroll>("FragmentScroll")
+        .base<Widget>()
+        .doc("A horizontal pager of fragments that snaps page by page.")
+        .method<&FragmentScroll::RegisterData>("RegisterData", {"moduleName", "view"})
+        .method<&FragmentScroll::Open>("Open")
+        .method<&FragmentScroll::UpdateFragmentSize>("UpdateFragmentSize")
+        .method<&FragmentScroll::UpdateFragment>("UpdateFragment")
+        .method<&FragmentScroll::MoveToIndex>("MoveToIndex", {"index", "skipTween"})
+        .method<&FragmentScroll::RemoveFragmentAt>("RemoveFragmentAt", {"index"})
+        .method<&FragmentScroll::RemoveFragment>("RemoveFragment")
+        .field<&FragmentScroll::enable>("enable")
+        .field<&FragmentScroll::smoothSpeed>("smoothSpeed")
+        .property<[](const FragmentScroll& f) {
+                      Transform* t = f.content.get(&f);
+                      return t ? t->gameObject() : nullptr;
+                  },
+                  [](FragmentScroll& f, GameObject* go) { f.content.set(go ? go->transform() : nullptr); }>("content")
+        .property<[](const FragmentScroll& f) { return f.curIndex; }>("curIndex")
+        .property<&FragmentScroll::pageCount>("pageCount");
+    s.addClass<ScrollDragOneByOne>("ScrollDragOneByOne")
+        .base<Behaviour>()
+        .doc("A strip that a drag moves and a release snaps item by item.")
+        .method<&ScrollDragOneByOne::Init>("Init", {"itemCount", "width", "left", "right"})
+        .method<&ScrollDragOneByOne::UpdatePosition>("UpdatePosition")
+        .method<&ScrollDragOneByOne::MoveToIndex>("MoveToIndex", {"index", "skipTween"});
+    s.addClass<TabGroupView>("TabGroupView")
+        .base<Widget>()
+        .doc("Tabs from the children Tabs/Tab<n> (with Active and InActive) and Group/Content<n>.")
+        .method<[](TabGroupView& t, std::optional<LuaRef> self, std::optional<LuaRef> callback) {
+            t.BindTabChanged(ScriptCallback(self, callback));
+        }>("BindTabChanged", {"super", "callback"})
+        .memberDoc("callback(super, index) after every selection; replaces the earlier one.")
+        .method<&TabGroupView::ChangeIndex>("ChangeIndex", {"index"})
+        .method<&TabGroupView::OnTabClick>("OnTabClick", {"index"})
+        .method<&TabGroupView::ActiveTab>("ActiveTab", {"index"})
+        .method<&TabGroupView::ResetTabs>("ResetTabs")
+        .method<&TabGroupView::InitTabs>("InitTabs")
+        .property<&TabGroupView::selected>("selected");
+}
+
+void addButtons(LuaBindingSet& s) {
+    s.addClass<NButton>("NButton")
+        .base<Selectable>()
+        .doc("A button with a label per state, a click sound and a press animation.")
+        .field<&NButton::audioName>("audioName")
+        .field<&NButton::animationClip>("animationClip")
+        .property<[](const NButton& b) { return b.isPress(); }>("isPress")
+        .method<[](NButton& b, std::optional<LuaRef> self, std::optional<LuaRef> callback) {
+            LuaCallback call = ScriptCallback(self, callback);
+            b.onClick().AddListener([call]() mutable { call.Call(); });
+        }>("AddClick", {"super", "callback"})
+        .memberDoc("callback(super) on every click.");
+    s.addClass<ModelYaw>("ModelYaw")
+        .base<Behaviour>()
+        .doc("Turns model about the vertical axis under a horizontal drag, one degree a pixel.")
+        .method<&ModelYaw::ResetRotation>("ResetRotation")
+        .method<&ModelYaw::Turn>("Turn", {"dx"})
+        .property<&ModelYaw::modelTransform, &ModelYaw::setModel>("model");
+    s.addClass<Clickable>("Clickable")
+        .base<Graphic>()
+        .doc("An invisible area that runs OnClick when clicked.")
+        .property<[](const Clickable&) { return false; },
+                  [](Clickable& c, std::optional<LuaDelegate<void()>> fn) {
+                      if (fn)
+                          c.OnClick = [f = *fn] { f(); };
+                      else
+                          c.OnClick = nullptr;
+                  }>("OnClick")
+        .memberDoc("Set a function (nil clears); reading tells nothing.");
+}
+
 }  // namespace
 
 const LuaBindingSet& WidgetLuaBindings() {
@@ -267,6 +368,8 @@ const LuaBindingSet& WidgetLuaBindings() {
         addLists(s);
         addControls(s);
         addWorld(s);
+        addPagers(s);
+        addButtons(s);
         return s;
     }();
     return set;
