@@ -41,7 +41,25 @@ void ListView::InitView(const ViewArgs& args) {
     for (ListCellView* cell : found) adopt(cell);
     for (int i = int(found.size()); i < n; ++i)
         if (ListCellView* cell = DynamicCell()) adopt(cell);
+    connectScrollArea();
     Widget::InitView(args);
+}
+
+void ListView::connectScrollArea() {
+    ScrollRect* area = GetComponent<ScrollRect>();
+    if (!area || area->content() != m_ListCellsRect.get() || (m_ScrollArea == area && m_ScrollListener)) return;
+    disconnectScrollArea();
+    Handle<ListView> self(this);
+    m_ScrollArea = area;
+    m_ScrollListener = area->onValueChanged().AddListener([self](Vector2 pos) {
+        if (ListView* list = self.get()) list->OnScrollChanged(pos);
+    });
+}
+
+void ListView::disconnectScrollArea() {
+    if (ScrollRect* area = m_ScrollArea.get(); area && m_ScrollListener) area->onValueChanged().RemoveListener(m_ScrollListener);
+    m_ScrollArea.reset();
+    m_ScrollListener = 0;
 }
 
 ListCellView* ListView::DynamicCell() {
@@ -258,6 +276,7 @@ void ListView::DestroyView() {
     m_UnuseCells.clear();
     m_VisiableCells.clear();
     m_LastPosition = -1;
+    disconnectScrollArea();
     Widget::DestroyView();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/ChildReference.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "framework/ui/Widget.h"
 #include "framework/widgets/ListCellView.h"
@@ -83,6 +84,9 @@ public:
 private:
     int axis() const { return m_Orientation == ListViewOrientation::Vertical ? 1 : 0; }
     void adopt(ListCellView* cell);
+    // A scroll area on this object that moves "Cells" drives the list without a script's help.
+    void connectScrollArea();
+    void disconnectScrollArea();
     void restoreSize();
     ListCellView* inUse(int index) const;
 
@@ -97,6 +101,8 @@ private:
     int m_LastPosition = -1;
     int m_LastVisiableNum = 0;
     int m_CreatedCells = 0;
+    Handle<ScrollRect> m_ScrollArea;
+    int m_ScrollListener = 0;
     bool m_Inited = false;
     // The window's slots, kept between updates so a scroll allocates nothing.
     std::vector<ListCellView*> m_Window;

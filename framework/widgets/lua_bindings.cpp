@@ -18,6 +18,7 @@
 #include "framework/widgets/ModelYaw.h"
 #include "framework/widgets/NButton.h"
 #include "framework/widgets/ScrollDragOneByOne.h"
+#include "framework/widgets/PVPTableView.h"
 #include "framework/widgets/TabGroupView.h"
 #include "engine/lua/LuaDelegate.h"
 #include "framework/widgets/ColliderHudContainer.h"
@@ -325,6 +326,14 @@ void addPagers(LuaBindingSet& s) {
         .method<&TabGroupView::ResetTabs>("ResetTabs")
         .method<&TabGroupView::InitTabs>("InitTabs")
         .property<&TabGroupView::selected>("selected");
+    s.addClass<PVPTableView>("PVPTableView")
+        .base<Widget>()
+        .doc("A card table of four-cell rows; its script draws every cell with DrawCell(cellHandle, card, cells).")
+        .method<&PVPTableView::SetData>("SetData", {"dataCount"})
+        .method<&PVPTableView::ResetData>("ResetData", {"dataCount"})
+        .method<&PVPTableView::ShowCard>("ShowCard")
+        .method<&PVPTableView::CloseTable>("CloseTable")
+        .property<&PVPTableView::rowCount>("rowCount");
 }
 
 void addButtons(LuaBindingSet& s) {

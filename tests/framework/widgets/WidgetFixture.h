@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "framework/ui/PanelComponentTypes.h"
+#include "framework/widgets/UIGray.h"
 #include "framework/widgets/WidgetComponentTypes.h"
 #include "tests/framework/scripting/ScriptingFixture.h"
 
@@ -67,6 +68,10 @@ protected:
         WriteTestScriptsPackage({{"Views.lua.bytes", kRecordingViews}});
         ASSERT_TRUE(StartLua());
         ASSERT_EQ(Run("require 'Views'"), "");
+    }
+    void TearDown() override {
+        UIGray::_grayMaterial.reset();  // loaded once per process otherwise
+        ScriptingTest::TearDown();
     }
     // Packages the test needs besides the scripts, written before the resource manager starts.
     virtual void WriteContent() {}
