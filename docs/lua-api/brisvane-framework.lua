@@ -2707,3 +2707,404 @@ CustomEventType = {
     LongClick = 1,
 }
 
+---A list that keeps only the viewport's rows plus three alive and reuses them as it scrolls; its script draws rows with DrawCell(rowHandle, index).
+---@class ListView : Widget
+---@field dataSize integer read-only
+---@field realDataSize integer read-only
+---@field visibleCellCount integer read-only
+---@field idleCellCount integer read-only
+---@field m_MediatorAlias string
+---@field m_CellSize number
+---@field m_CellSpacing number
+---@field m_GridItemMode boolean
+---@field m_ExpandMode boolean
+---@field m_CellItemCount integer
+---@field m_StartPadding number
+---@field m_EndPadding number
+---@field m_DefaultSiblingIndex integer
+---@field m_Orientation ListViewOrientation
+ListView = {}
+
+---@param num integer
+function ListView:SetDataSize(num) end
+
+function ListView:NotifyDataSetChanged() end
+
+---@param index integer
+function ListView:ScrollTo(index) end
+
+---Connect to the scroll area's value-changed event.
+---@param pos Vector2
+function ListView:OnScrollChanged(pos) end
+
+---@param index integer
+---@return GameObject
+function ListView:GetCellObject(index) end
+
+---@param cellIndex integer
+---@param index integer
+function ListView:SetSiblingIndex(cellIndex, index) end
+
+---@param index integer
+function ListView:SetLastSiblingIndex(index) end
+
+---@param defaultIndex integer
+function ListView:SetDefaultSiblingIndex(defaultIndex) end
+
+function ListView:ResetStatus() end
+
+---@param forceUpdateCells boolean?
+function ListView:UpdateList(forceUpdateCells) end
+
+---A reused row of a ListView; index is the data row it shows (-1 while idle).
+---@class ListCellView : Widget
+---@field m_MediatorAlias string
+---@field index integer
+---@field itemCount integer read-only
+---@field itemMode boolean read-only
+---@field listView ListView read-only
+ListCellView = {}
+
+---@param listHandle integer
+---@param index integer
+function ListCellView:DrawCell(listHandle, index) end
+
+---An item of a grid-mode list row.
+---@class ListCellItemView : Widget
+---@field m_MediatorAlias string
+ListCellItemView = {}
+
+---@param listHandle integer
+---@param index integer
+function ListCellItemView:DrawCell(listHandle, index) end
+
+---Greys the graphics of its object and descendants with the shared grey material.
+---@class UIGray : Behaviour
+---@field IsGray boolean
+UIGray = {}
+
+---Grey while the button on its object is not interactable.
+---@class ButtonDisableGray : UIGray
+ButtonDisableGray = {}
+
+---Counts TotalSeconds down to 0 once a second into the text on its object.
+---@class CountDownFormatTime : Behaviour
+---@field TotalSeconds integer
+---@field FormatType FormatTypeEnum
+---@field Format string
+---@field LessOneDayFormat string
+CountDownFormatTime = {}
+
+function CountDownFormatTime:StartCountDown() end
+
+function CountDownFormatTime:StopCountDown() end
+
+---@class PriorityVisibleItem : Behaviour
+---@field Group any
+PriorityVisibleItem = {}
+
+---Shows only the first of its items whose object is active.
+---@class PriorityVisibleGroup : Behaviour
+PriorityVisibleGroup = {}
+
+function PriorityVisibleGroup:UpdateVisible() end
+
+---A five-axis radar chart; each axis is drawn at its percentage of the way to its end point.
+---@class Radar : Graphic
+---@field Percents number[]
+---@field MaxPoints RectTransform[] The centre first, then one end point per axis.
+Radar = {}
+
+---@param index integer
+---@param value number
+function Radar:SetPercent(index, value) end
+
+function Radar:Refresh() end
+
+---The recycling scroll view's item: one shared script callback draws every item.
+---@class DynamicScrollViewItem : Behaviour
+DynamicScrollViewItem = {}
+
+---callback(super, item, index) for every item the scroll view shows; replaces the earlier one.
+---@param super any?
+---@param callback any?
+function DynamicScrollViewItem.SetOnUpdateItemCallback(super, callback) end
+
+function DynamicScrollViewItem.RemoveOnUpdateItemCallback() end
+
+---@param index integer
+function DynamicScrollViewItem:onUpdateItem(index) end
+
+---The passport level item of a recycling scroll view.
+---@class PassportLevelItem : Behaviour
+PassportLevelItem = {}
+
+---callback(super, item, index) for every item the scroll view shows; replaces the earlier one.
+---@param super any?
+---@param callback any?
+function PassportLevelItem.SetOnUpdateItemCallback(super, callback) end
+
+function PassportLevelItem.RemoveOnUpdateItemCallback() end
+
+---@param index integer
+function PassportLevelItem:onUpdateItem(index) end
+
+---@class Collider : Behaviour
+---@field boundsCenter Vector3 read-only
+---@field boundsSize Vector3 read-only
+---@field isTrigger boolean
+Collider = {}
+
+---@class BoxCollider : Collider
+---@field center Vector3
+---@field size Vector3
+BoxCollider = {}
+
+---@class SphereCollider : Collider
+---@field center Vector3
+---@field radius number
+SphereCollider = {}
+
+---Keeps a HUD over the screen projection of the collider on its object.
+---@class ColliderHudContainer : Behaviour
+---@field HudRoot RectTransform
+---@field WorldCamera Camera
+---@field UICamera Camera
+ColliderHudContainer = {}
+
+function ColliderHudContainer:SwapTopAndBottom() end
+
+---@return boolean
+function ColliderHudContainer:IsSwap() end
+
+function ColliderHudContainer:ResetSwap() end
+
+---Keeps a UI rectangle over this object's projection by the main camera.
+---@class FollowWorldObject : Behaviour
+---@field UICamera Camera
+---@field UIRectTrans RectTransform
+---@field ParentRectTransform RectTransform
+---@field offset Vector2
+---@field UILinkRectTransList RectTransform[] read-only
+FollowWorldObject = {}
+
+---@param rect RectTransform
+function FollowWorldObject:AddUILinkRectTransform(rect) end
+
+function FollowWorldObject:Reset() end
+
+---Renders one pooled model with its own camera into a texture shown on this object.
+---@class ModelView : Behaviour
+---@field model GameObject read-only
+ModelView = {}
+
+---@param path string
+function ModelView:SetModelPath(path) end
+
+---@param path string
+---@param model GameObject
+function ModelView:SetModel(path, model) end
+
+function ModelView:ClearModel() end
+
+---An invisible UI hit area.
+---@class Touchable : Graphic
+Touchable = {}
+
+---An invisible hit area shaped like a ground rectangle of Size seen by MainCamera.
+---@class Touchable3DGrid : Graphic
+---@field MainCamera Camera
+---@field TouchTransform Transform
+---@field Size Vector2
+Touchable3DGrid = {}
+
+---@param screenPoint Vector2
+---@param camera Camera
+---@return boolean
+function Touchable3DGrid:Raycast(screenPoint, camera) end
+
+---@param screenPoint Vector2
+---@return boolean
+function Touchable3DGrid:CheckPoint(screenPoint) end
+
+---Calls SendIntroGameObjInfo(introPointType, introObj) one frame after it starts.
+---@class IntroInfoSender : Behaviour
+---@field introPointType IntroPoint
+IntroInfoSender = {}
+
+---A scroll view that keeps objects only for the items in sight; their item components hear onUpdateItem.
+---@class RecyclingScrollView : Behaviour
+---@field totalCount integer read-only
+---@field shownCount integer read-only
+RecyclingScrollView = {}
+
+---@param count integer
+function RecyclingScrollView:SetTotalCount(count) end
+
+function RecyclingScrollView:RefreshAll() end
+
+---@param index integer
+function RecyclingScrollView:ScrollToIndex(index) end
+
+---@param index integer
+---@return GameObject
+function RecyclingScrollView:GetItemObject(index) end
+
+---A page of a FragmentScroll.
+---@class Fragment : Widget
+---@field fatherScroll any read-only
+---@field continer GameObject read-only
+---@field contextContainer RectTransform read-only
+Fragment = {}
+
+function Fragment:HiddenView() end
+
+function Fragment:Hide() end
+
+function Fragment:Show() end
+
+function Fragment:PreReopenView() end
+
+function Fragment:OpenSlider() end
+
+function Fragment:CloseSlider() end
+
+---A horizontal pager of fragments that snaps page by page.
+---@class FragmentScroll : Widget
+---@field enable boolean
+---@field smoothSpeed number
+---@field content GameObject
+---@field curIndex integer read-only
+---@field pageCount integer read-only
+FragmentScroll = {}
+
+---@param moduleName string
+---@param view string
+function FragmentScroll:RegisterData(moduleName, view) end
+
+function FragmentScroll:Open() end
+
+function FragmentScroll:UpdateFragmentSize() end
+
+function FragmentScroll:UpdateFragment() end
+
+---@param index integer
+---@param skipTween boolean
+function FragmentScroll:MoveToIndex(index, skipTween) end
+
+---@param index integer
+function FragmentScroll:RemoveFragmentAt(index) end
+
+function FragmentScroll:RemoveFragment() end
+
+---A strip that a drag moves and a release snaps item by item.
+---@class ScrollDragOneByOne : Behaviour
+ScrollDragOneByOne = {}
+
+---@param itemCount integer
+---@param width number
+---@param left number
+---@param right number
+function ScrollDragOneByOne:Init(itemCount, width, left, right) end
+
+function ScrollDragOneByOne:UpdatePosition() end
+
+---@param index integer
+---@param skipTween boolean
+function ScrollDragOneByOne:MoveToIndex(index, skipTween) end
+
+---Tabs from the children Tabs/Tab<n> (with Active and InActive) and Group/Content<n>.
+---@class TabGroupView : Widget
+---@field selected integer read-only
+TabGroupView = {}
+
+---callback(super, index) after every selection; replaces the earlier one.
+---@param super any?
+---@param callback any?
+function TabGroupView:BindTabChanged(super, callback) end
+
+---@param index integer
+function TabGroupView:ChangeIndex(index) end
+
+---@param index integer
+function TabGroupView:OnTabClick(index) end
+
+---@param index integer
+function TabGroupView:ActiveTab(index) end
+
+function TabGroupView:ResetTabs() end
+
+---@return boolean
+function TabGroupView:InitTabs() end
+
+---A card table of four-cell rows; its script draws every cell with DrawCell(cellHandle, card, cells).
+---@class PVPTableView : Widget
+---@field rowCount integer read-only
+PVPTableView = {}
+
+---@param dataCount integer
+function PVPTableView:SetData(dataCount) end
+
+---@param dataCount integer
+function PVPTableView:ResetData(dataCount) end
+
+function PVPTableView:ShowCard() end
+
+function PVPTableView:CloseTable() end
+
+---A button with a label per state, a click sound and a press animation.
+---@class NButton : Selectable
+---@field audioName string
+---@field animationClip string
+---@field isPress boolean read-only
+NButton = {}
+
+---callback(super) on every click.
+---@param super any?
+---@param callback any?
+function NButton:AddClick(super, callback) end
+
+---Turns model about the vertical axis under a horizontal drag, one degree a pixel.
+---@class ModelYaw : Behaviour
+---@field model Transform
+ModelYaw = {}
+
+function ModelYaw:ResetRotation() end
+
+---@param dx number
+function ModelYaw:Turn(dx) end
+
+---An invisible area that runs OnClick when clicked.
+---@class Clickable : Graphic
+---@field OnClick boolean Set a function (nil clears); reading tells nothing.
+Clickable = {}
+
+---The scroll axis of a ListView.
+---@enum ListViewOrientation
+ListViewOrientation = {
+    Vertical = 0,
+    Horizontal = 1,
+}
+
+---How CountDownFormatTime writes the seconds left.
+---@enum FormatTypeEnum
+FormatTypeEnum = {
+    All_Sec = 0,
+    Day_Hour_Min_Sec = 1,
+    Hour_Min_Sec = 2,
+}
+
+---Tutorial points an IntroInfoSender reports.
+---@enum IntroPoint
+IntroPoint = {
+    m_RankListBtn = 1,
+    m_Close = 2,
+    PVEAIBtn = 3,
+}
+
+---@type FormatTypeEnum
+CountDownFormatTime.FormatTypeEnum = FormatTypeEnum
+
+---@type IntroPoint
+IntroInfoSender.IntroPoint = IntroPoint
+

@@ -7,6 +7,7 @@
 #include "engine/content/PackageWriter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "framework/resources/ObjectPoolManager.h"
 #include "framework/widgets/ListView.h"
 #include "tests/framework/widgets/WidgetFixture.h"
@@ -44,6 +45,15 @@ protected:
                           module + "'))"),
                       "");
         }
+        // The glyph atlas the texts fill is a process-wide cache that outlives the test: counted
+        // as there from the start.
+        size_t alive = Object::LiveCount();
+        GameObject* warm = GameObject::CreateUI("Warm");
+        auto* label = warm->AddComponent<Text>();
+        label->setText("warm");
+        label->EnsureMesh();
+        Object::DestroyImmediate(warm);
+        m_LiveBefore += Object::LiveCount() - alive;
         GameObject* lobby = GameObject::CreateUI("Lobby");
         lobby->AddComponent<Canvas>();
         ASSERT_EQ(Run("lines = {} Demo = require('Common/WidgetsDemo')"
