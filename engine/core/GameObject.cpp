@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ComponentTypeNames.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -191,9 +192,14 @@ void GameObject::removeComponent(Component* component) {
     if (it != m_Components.end()) m_Components.erase(it);
 }
 
+// The first component of exactly that type, else the first whose type derives from it by the
+// names in ComponentTypeNames ("Renderer" finds a MeshRenderer).
 Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
     for (auto& c : m_Components)
         if (c->typeName() == typeName) return c.get();
+    // Exact names above stay a plain scan; only a miss pays for walking base chains.
+    for (auto& c : m_Components)
+        if (ComponentTypeNames::IsA(c->typeName(), typeName)) return c.get();
     return nullptr;
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/ComponentTypeNames.h"
 #include "engine/lua/LuaCall.h"
 #include "engine/lua/LuaClassDef.h"
 
@@ -32,6 +34,8 @@ public:
         tag->toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         m_Def->baseName = TagOf<B>()->name;
         m_Def->baseTag = TagOf<B>();
+        // Lookups by type name (GetComponent("Renderer")) follow the same chain.
+        if constexpr (std::is_base_of_v<Component, T>) ComponentTypeNames::RegisterBase(tag->name, m_Def->baseName);
         return *this;
     }
 

@@ -132,5 +132,39 @@ TEST_F(RenderExports, TheRenderersOwnMaterialIsACopyAndTheSharedOneIsTheAsset) {
     EXPECT_EQ(m_Asset->color(), (MaterialColor{0, 0, 1, 1}));
 }
 
+TEST_F(RenderExports, GetComponentByNameFindsTheExactTypeOrOneDerivedFromIt) {
+    // river: Transform, MeshRenderer, TweenTextureOffset; window: RectTransform, Image, Mask.
+    EXPECT_EQ(Run(R"lua(
+        local cases = {
+            {river, "MeshRenderer", "MeshRenderer"},
+            {river, "Renderer", "MeshRenderer"},
+            {river, "Behaviour", "MeshRenderer"},
+            {river, "Component", "Transform"},
+            {river, "TweenTextureOffset", "TweenTextureOffset"},
+            {window, "Graphic", "Image"},
+            {window, "Transform", "RectTransform"},
+            {window, "Mask", "Mask"},
+            {river, "SpriteRenderer", nil},
+            {river, "Graphic", nil},
+            {window, "Renderer", nil},
+            {window, "Selectable", nil},
+            {window, "NoSuchType", nil},
+            {window, "", nil},
+        }
+        for _, c in ipairs(cases) do
+            local obj, name, want = c[1], c[2], c[3]
+            local got = obj:GetComponent(name)
+            local gotName = got and getmetatable(got).__name
+            assert(gotName == want, name .. ": expected " .. tostring(want) .. ", got " .. tostring(gotName))
+            if want then
+                assert(got == obj:GetComponent(want), name .. " gives the same component as its exact name")
+                local mine = obj:GetComponent(want)
+                assert(mine:GetComponent(name) == got, "components look up their siblings the same way")
+            end
+        end
+        assert(river:GetComponent("Renderer").sharedMaterial ~= nil, "the result has its own type's members")
+    )lua"), "");
+}
+
 }  // namespace
 }  // namespace bv::fw::test
