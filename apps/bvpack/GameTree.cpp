@@ -131,6 +131,8 @@ void MakeImageAsset(SourceAsset& asset, const fs::path& file) {
         asset.bytes = EncodeSpriteEntry(meta, asset.bytes);
     } else {
         asset.type = "Texture2D";
+        // A plain texture stays a bare PNG unless it has settings to carry.
+        if (!meta.empty()) asset.bytes = EncodeSpriteEntry(meta, asset.bytes);
     }
 }
 
@@ -163,9 +165,14 @@ nlohmann::json ReadImageSidecar(const fs::path& png, bool* sprite) {
         } else if ((key == "pivot" && numbers(value, 2)) || (key == "border" && numbers(value, 4)) ||
                    (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0)) {
             meta[key] = value;
+        } else if (key == "wrapMode" || key == "wrapModeU" || key == "wrapModeV") {
+            if (!value.is_string() || !ParseTextureWrapMode(value.get<std::string>()))
+                throw ToolError(sidecar.string() + ": " + key + " " + value.dump() + " is not Repeat, Clamp or Mirror");
+            meta[key] = value;
         } else {
             throw ToolError(sidecar.string() + ": bad or unknown field '" + key +
-                            "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0)");
+                            "' (sprite: bool, pivot: [x, y], border: [l, b, r, t], pixelsPerUnit: > 0, "
+                            "wrapMode/wrapModeU/wrapModeV: Repeat, Clamp or Mirror)");
         }
     }
     return meta;

@@ -121,6 +121,8 @@ std::vector<uint8_t> BuildSpriteAtlas(const std::vector<uint8_t>& source, const 
                             std::to_string(in.texture->height()) + ", larger than maxSize " + std::to_string(maxSize) +
                             " with padding " + std::to_string(padding));
         in.meta = ReadImageSidecar(f);
+        // Sprites share an atlas page, which clamps; a wrap mode is for the PNG's own asset.
+        for (const char* key : {"wrapMode", "wrapModeU", "wrapModeV"}) in.meta.erase(key);
         inputs.push_back(std::move(in));
     }
 

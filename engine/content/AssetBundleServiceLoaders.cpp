@@ -1,6 +1,8 @@
 // The asset types that need engine/render or the component registry: textures, sprites, object
 // templates and scenes.
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/content/AssetBundleService.h"
 #include "engine/content/ComponentRegistry.h"
@@ -25,10 +27,35 @@ std::vector<float> Floats(const nlohmann::json& meta, const char* field, size_t 
     return out;
 }
 
+// Wrap modes from an entry's metadata; a name this engine does not know is an error, not Clamp.
+void ApplyWrapModes(const std::string& name, const nlohmann::json& meta, Texture2D& texture) {
+    auto mode = [&](const char* key) -> std::optional<TextureWrapMode> {
+        if (!meta.contains(key)) return std::nullopt;
+        const auto& v = meta[key];
+        auto parsed = v.is_string() ? ParseTextureWrapMode(v.get<std::string>()) : std::nullopt;
+        if (!parsed) throw std::runtime_error(name + ": " + key + " " + v.dump() + " is not Repeat, Clamp or Mirror");
+        return parsed;
+    };
+    if (auto m = mode("wrapMode")) texture.setWrapMode(*m);
+    if (auto m = mode("wrapModeU")) texture.setWrapModeU(*m);
+    if (auto m = mode("wrapModeV")) texture.setWrapModeV(*m);
+}
+
+// A texture entry is a bare PNG, or (with import settings) metadata JSON, a zero byte and the PNG.
 std::shared_ptr<Object> LoadTexture(const std::string& name, std::vector<uint8_t> bytes) {
+    nlohmann::json meta = nlohmann::json::object();
+    std::span<const uint8_t> png(bytes);
+    if (!bytes.empty() && bytes[0] == '{') {
+        auto nul = std::find(bytes.begin(), bytes.end(), uint8_t(0));
+        if (nul == bytes.end()) throw std::runtime_error(name + ": texture entry without its image");
+        meta = nlohmann::json::parse(bytes.begin(), nul, nullptr, false);
+        if (!meta.is_object()) throw std::runtime_error(name + ": texture metadata is not a JSON object");
+        png = std::span<const uint8_t>(&*nul + 1, size_t(bytes.end() - nul - 1));
+    }
     std::string error;
-    auto texture = Texture2D::DecodePNG(bytes, name, &error);
+    auto texture = Texture2D::DecodePNG(png, name, &error);
     if (!texture) throw std::runtime_error(name + ": " + error);
+    ApplyWrapModes(name, meta, *texture);
     return texture;
 }
 
@@ -48,6 +75,7 @@ std::shared_ptr<Object> LoadSprite(const std::string& name, std::vector<uint8_t>
     auto sprite = Sprite::Create(texture, Rect{rect[0], rect[1], rect[2], rect[3]}, Vector2{pivot[0], pivot[1]}, ppu,
                                  Vector4{border[0], border[1], border[2], border[3]});
     if (!sprite) throw std::runtime_error(name + ": bad sprite metadata");
+    ApplyWrapModes(name, meta, *texture);
     sprite->setName(name);
     return sprite;
 }

@@ -67,6 +67,21 @@ std::string_view ToString(TextureFormat format) {
     return "Unknown";
 }
 
+std::string_view ToString(TextureWrapMode mode) {
+    switch (mode) {
+        case TextureWrapMode::Repeat: return "Repeat";
+        case TextureWrapMode::Clamp: return "Clamp";
+        case TextureWrapMode::Mirror: return "Mirror";
+    }
+    return "Unknown";
+}
+
+std::optional<TextureWrapMode> ParseTextureWrapMode(std::string_view name) {
+    for (auto mode : {TextureWrapMode::Repeat, TextureWrapMode::Clamp, TextureWrapMode::Mirror})
+        if (ToString(mode) == name) return mode;
+    return std::nullopt;
+}
+
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain, std::string name)
     : Object(std::move(name)),
       m_Width(ClampSide(width, "width")),

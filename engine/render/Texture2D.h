@@ -4,6 +4,7 @@
 // were handed over, so callers and tests can tell whether changes are still pending.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ namespace bv {
 
 enum class TextureFormat { RGBA32 };
 std::string_view ToString(TextureFormat format);
+
+// How sampling outside 0..1 reads: Repeat tiles, Clamp keeps the edge texel, Mirror tiles flipping
+// every other copy. Textures clamp unless told otherwise (UI images and render targets want it).
+enum class TextureWrapMode { Repeat, Clamp, Mirror };
+std::string_view ToString(TextureWrapMode mode);
+// The mode of a name ("Repeat", "Clamp", "Mirror"); nullopt for anything else.
+std::optional<TextureWrapMode> ParseTextureWrapMode(std::string_view name);
 
 class Texture2D : public Object {
 public:
@@ -51,6 +59,14 @@ public:
     bool hasMipChain() const { return m_MipChain; }
     int mipmapCount() const;
     bool isReadable() const { return m_Readable; }
+
+    // wrapMode reads the U axis and sets both; the device picks a change up on the next draw.
+    TextureWrapMode wrapMode() const { return m_WrapModeU; }
+    void setWrapMode(TextureWrapMode mode) { m_WrapModeU = m_WrapModeV = mode; }
+    TextureWrapMode wrapModeU() const { return m_WrapModeU; }
+    void setWrapModeU(TextureWrapMode mode) { m_WrapModeU = mode; }
+    TextureWrapMode wrapModeV() const { return m_WrapModeV; }
+    void setWrapModeV(TextureWrapMode mode) { m_WrapModeV = mode; }
 
     // Out-of-range coordinates read as transparent black and are not written (SetPixel: false).
     Color32 GetPixel(int x, int y) const;
@@ -92,6 +108,8 @@ private:
     int m_Height = 0;
     TextureFormat m_Format = TextureFormat::RGBA32;
     bool m_MipChain = false;
+    TextureWrapMode m_WrapModeU = TextureWrapMode::Clamp;
+    TextureWrapMode m_WrapModeV = TextureWrapMode::Clamp;
     bool m_Readable = true;
     bool m_Dirty = true;
     uint32_t m_UploadCount = 0;

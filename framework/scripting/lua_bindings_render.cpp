@@ -18,6 +18,15 @@
 #include "framework/scripting/FrameworkLuaBindings.h"
 #include "framework/tween/RendererMaterials.h"
 
+namespace bv {
+template <>
+struct LuaEnumTraits<TextureWrapMode> {
+    static constexpr const char* name = "TextureWrapMode";
+    static constexpr std::pair<const char*, TextureWrapMode> values[] = {
+        {"Repeat", TextureWrapMode::Repeat}, {"Clamp", TextureWrapMode::Clamp}, {"Mirror", TextureWrapMode::Mirror}};
+};
+}  // namespace bv
+
 namespace bv::fw {
 
 void AddCameraBindings(LuaBindingSet& set);  // lua_bindings_engine.cpp
@@ -47,10 +56,15 @@ MaterialColor toArray(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 Vector2 toVector2(const std::array<float, 2>& v) { return {v[0], v[1]}; }
 
 void addTextureAndMaterial(LuaBindingSet& set) {
+    set.addEnum<TextureWrapMode>("How a texture reads outside 0..1 (Texture2D.wrapMode).");
     set.addClass<Texture2D>("Texture2D")
         .base<Object>()
         .property<&Texture2D::width>("width")
-        .property<&Texture2D::height>("height");
+        .property<&Texture2D::height>("height")
+        .memberDoc("Clamp unless the texture's import settings or a script say otherwise; setting it sets both axes.")
+        .property<&Texture2D::wrapMode, &Texture2D::setWrapMode>("wrapMode")
+        .property<&Texture2D::wrapModeU, &Texture2D::setWrapModeU>("wrapModeU")
+        .property<&Texture2D::wrapModeV, &Texture2D::setWrapModeV>("wrapModeV");
     set.addClass<Material>("Material")
         .base<Object>()
         .property<[](const Material& m) { return m.shaderName(); }, [](Material& m, std::string s) { m.setShaderName(std::move(s)); }>("shaderName")

@@ -161,7 +161,7 @@ void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertic
     if (!main && state.material)
         if (auto path = state.material->GetTexture("_MainTex")) main = materialTexture(*path);
     m_Textures.Bind(main);
-    // Textures clamp; a draw that tiles switches its texture to repeat for itself only.
+    // A draw that tiles (a line's texture) switches its texture to repeat for itself only.
     if (state.repeatTexture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -218,10 +218,10 @@ void GlDrawer::Submit(const DrawState& state, std::span<const DrawVertex> vertic
     glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     if (state.repeatTexture) {
+        // Back to the texture's own modes, which the bind's record no longer matches.
         glActiveTexture(GL_TEXTURE0);
         m_Textures.Bind(main);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_Textures.RestoreWrap(main);
     }
     ++m_DrawCalls;
     m_Vertices += int64_t(vertices.size());

@@ -16,7 +16,36 @@ void Parameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+GLint GlWrap(TextureWrapMode mode) {
+    switch (mode) {
+        case TextureWrapMode::Repeat: return GL_REPEAT;
+        case TextureWrapMode::Mirror: return GL_MIRRORED_REPEAT;
+        case TextureWrapMode::Clamp: break;
+    }
+    return GL_CLAMP_TO_EDGE;
+}
+
 }  // namespace
+
+void GpuTextures::applyWrap(Entry& e, const Texture2D& texture) {
+    GLint s = GlWrap(texture.wrapModeU()), t = GlWrap(texture.wrapModeV());
+    if (e.wrapS != s) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s);
+    if (e.wrapT != t) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t);
+    e.wrapS = s;
+    e.wrapT = t;
+}
+
+void GpuTextures::RestoreWrap(Texture2D* texture) {
+    if (!texture) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return;
+    }
+    auto it = m_Entries.find(Key(texture->ref()));
+    if (it == m_Entries.end()) return;
+    it->second.wrapS = it->second.wrapT = 0;
+    applyWrap(it->second, *texture);
+}
 
 GpuTextures::~GpuTextures() {
     for (auto& [key, e] : m_Entries) release(e);
@@ -49,9 +78,10 @@ unsigned GpuTextures::Bind(Texture2D* texture) {
     }
     if (auto* rt = dynamic_cast<RenderTexture*>(texture)) {
         Framebuffer(*rt);
-        unsigned id = m_Entries[Key(rt->ref())].texture;
-        glBindTexture(GL_TEXTURE_2D, id);
-        return id;
+        Entry& e = m_Entries[Key(rt->ref())];
+        glBindTexture(GL_TEXTURE_2D, e.texture);
+        applyWrap(e, *rt);
+        return e.texture;
     }
     uint64_t key = Key(texture->ref());
     Entry& e = m_Entries[key];
@@ -71,8 +101,10 @@ unsigned GpuTextures::Bind(Texture2D* texture) {
         e.version = texture->uploadCount();
         e.width = texture->width();
         e.height = texture->height();
+        e.wrapS = e.wrapT = GL_CLAMP_TO_EDGE;
         ++m_Uploads;
     }
+    applyWrap(e, *texture);
     return e.texture;
 }
 
@@ -86,6 +118,7 @@ unsigned GpuTextures::Framebuffer(RenderTexture& texture) {
     glBindTexture(GL_TEXTURE_2D, e.texture);
     Parameters();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    e.wrapS = e.wrapT = GL_CLAMP_TO_EDGE;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &e.fbo);

@@ -20,8 +20,10 @@ public:
     GpuTextures(const GpuTextures&) = delete;
     GpuTextures& operator=(const GpuTextures&) = delete;
 
-    // The texture to sample; a 1x1 white texture for null.
+    // The texture to sample, with the texture's wrap modes; a 1x1 white texture for null.
     unsigned Bind(Texture2D* texture);
+    // Sets the bound texture's wrap modes again after a draw changed them behind this cache.
+    void RestoreWrap(Texture2D* texture);
     // The framebuffer of a render texture (created or resized as needed).
     unsigned Framebuffer(RenderTexture& texture);
     void Sweep();
@@ -36,7 +38,11 @@ private:
         uint32_t version = ~0u;
         int width = 0;
         int height = 0;
+        // Wrap modes as last set on the device (GL enums), so a bind sets them only on change.
+        int wrapS = 0;
+        int wrapT = 0;
     };
+    void applyWrap(Entry& e, const Texture2D& texture);
     static uint64_t Key(ObjectRef ref) { return (uint64_t(ref.slot) << 32) | ref.generation; }
     void release(Entry& e);
     unsigned white();

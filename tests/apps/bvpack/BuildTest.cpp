@@ -300,6 +300,26 @@ TEST_F(BuildTest, ScenesWithoutTheBootComponentArePackagesAndBootScenesShipInThe
     EXPECT_TRUE(zip->contains("assets/scenes.unity3d"));
 }
 
+TEST_F(BuildTest, TextureWrapModesFromTheSidecarReachTheLoadedTextures) {
+    test::WriteFile(m_Game / "ResourcesDynamic/UI/Common/bg.png.json", R"({"sprite": false, "wrapMode": "Repeat"})");
+    test::WriteFile(m_Game / "ResourcesDynamic/UI/Common/btn.png.json", R"({"pixelsPerUnit": 50, "wrapModeV": "Mirror"})");
+    auto out = m_Dir / "out";
+    auto r = Build({}, out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto common = Open(Files(out, 41) / "resourcesdynamic_ui_common.unity3d", false);
+    ASSERT_TRUE(common);
+    auto bg = service().LoadAsset<Texture2D>(*common, "bg.png");
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->width(), 2);
+    EXPECT_EQ(bg->wrapModeU(), TextureWrapMode::Repeat);
+    EXPECT_EQ(bg->wrapModeV(), TextureWrapMode::Repeat);
+    auto btn = service().LoadAsset<Sprite>(*common, "btn.png");
+    ASSERT_TRUE(btn);
+    EXPECT_EQ(btn->pixelsPerUnit(), 50);
+    EXPECT_EQ(btn->texture()->wrapModeU(), TextureWrapMode::Clamp);
+    EXPECT_EQ(btn->texture()->wrapModeV(), TextureWrapMode::Mirror);
+}
+
 TEST_F(BuildTest, APackagedSceneIsCheckedLikeATemplate) {
     test::WriteFile(m_Game / "Scenes/Battle.unity", R"({"type": "Scene", "roots": [{"name": "A", "components": [{"type": "Imag"}]}]})");
     auto r = Build({}, m_Dir / "out");

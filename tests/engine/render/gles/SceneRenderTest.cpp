@@ -327,6 +327,63 @@ TEST_F(SceneRender, AMaterialsTextureOffsetAndTilingMoveTheTexture) {
     EXPECT_TRUE(Near(At(*frame, 95, 145), {130, 50, 130, 255}, 20));
 }
 
+TEST_F(SceneRender, AnOffsetTextureWrapsClampsOrMirrorsByItsWrapMode) {
+    // Four texels red, green, blue, white, shifted half a texture left: the image's right
+    // quarter samples u = 1.25..1.5, which each mode reads differently.
+    const Color32 kGreen{40, 200, 60};
+    auto make = [&](TextureWrapMode mode) {
+        auto t = Texture2D::Create(4, 1);
+        const Color32 texels[] = {kRed, kGreen, kBlue, kWhite};
+        for (int x = 0; x < 4; ++x) t->SetPixel(x, 0, texels[x]);
+        t->Apply();
+        t->setWrapMode(mode);
+        return t;
+    };
+    struct Case {
+        TextureWrapMode mode;
+        Color32 right;  // at u = 1.375
+    };
+    const Case cases[] = {
+        {TextureWrapMode::Clamp, kWhite},   // the edge texel
+        {TextureWrapMode::Repeat, kGreen},  // u 0.375
+        {TextureWrapMode::Mirror, kBlue},   // u 0.625
+    };
+    Canvas* canvas = OverlayCanvas();
+    auto shifted = std::make_shared<Material>("shifted", "UI/Default");
+    shifted->setMainTextureOffset({0.5f, 0});
+    std::vector<std::shared_ptr<Texture2D>> textures;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        textures.push_back(make(cases[i].mode));
+        auto* image = Place("wrap" + std::to_string(i), canvas->transform(), 0, float(i) * 60, 200, 50)->AddComponent<RawImage>();
+        image->setTexture(textures.back());
+        image->setMaterial(shifted);
+    }
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        int y = int(i) * 60 + 25;
+        EXPECT_TRUE(Near(At(*frame, 25, y), kBlue, 8)) << ToString(cases[i].mode);  // u 0.625, inside
+        EXPECT_TRUE(Near(At(*frame, 175, y), cases[i].right, 8)) << ToString(cases[i].mode);
+    }
+    // A mode changed on a texture already on the device takes effect on the next frame; the
+    // axes are apart (this texture is one texel high, so V reads the same either way).
+    textures[0]->setWrapModeU(TextureWrapMode::Repeat);
+    textures[1]->setWrapModeV(TextureWrapMode::Clamp);
+    EXPECT_EQ(textures[1]->wrapModeU(), TextureWrapMode::Repeat);
+    auto after = Frame();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(Near(At(*after, 175, 25), kGreen, 8));
+    EXPECT_TRUE(Near(At(*after, 175, 85), kGreen, 8));
+}
+
+TEST(TextureWrapMode, TexturesClampUntilToldAndNamesRoundTrip) {
+    EXPECT_EQ(Texture2D::Create(2, 2)->wrapMode(), TextureWrapMode::Clamp);
+    EXPECT_EQ(RenderTexture::Create(2, 2, 0)->wrapModeV(), TextureWrapMode::Clamp);
+    for (auto mode : {TextureWrapMode::Repeat, TextureWrapMode::Clamp, TextureWrapMode::Mirror})
+        EXPECT_EQ(ParseTextureWrapMode(ToString(mode)), mode);
+    for (const char* bad : {"", "repeat", "Wrap", "Clamp "}) EXPECT_FALSE(ParseTextureWrapMode(bad)) << bad;
+}
+
 TEST_F(SceneRender, UniformArraysTakeTheMaterialsElementsAndZerosForTheRest) {
     ShaderLibrary::RegisterSource("Test/Arrays", R"(
 #ifdef VERTEX
