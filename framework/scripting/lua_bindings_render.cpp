@@ -61,8 +61,8 @@ void addTextureAndMaterial(LuaBindingSet& set) {
         .base<Object>()
         .property<&Texture2D::width>("width")
         .property<&Texture2D::height>("height")
-        .memberDoc("Clamp unless the texture's import settings or a script say otherwise; setting it sets both axes.")
         .property<&Texture2D::wrapMode, &Texture2D::setWrapMode>("wrapMode")
+        .memberDoc("Clamp unless the texture's import settings or a script say otherwise; reads U, sets both axes.")
         .property<&Texture2D::wrapModeU, &Texture2D::setWrapModeU>("wrapModeU")
         .property<&Texture2D::wrapModeV, &Texture2D::setWrapModeV>("wrapModeV");
     set.addClass<Material>("Material")
