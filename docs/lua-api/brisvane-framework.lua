@@ -266,6 +266,9 @@ function Slider:SetValueWithoutNotify(value) end
 ---@class Texture2D : Object
 ---@field width integer read-only
 ---@field height integer read-only
+---@field wrapMode TextureWrapMode Clamp unless the texture's import settings or a script say otherwise; reads U, sets both axes.
+---@field wrapModeU TextureWrapMode
+---@field wrapModeV TextureWrapMode
 Texture2D = {}
 
 ---@class Material : Object
@@ -387,6 +390,14 @@ Mask = {}
 
 ---@return boolean
 function Mask:MaskEnabled() end
+
+---How a texture reads outside 0..1 (Texture2D.wrapMode).
+---@enum TextureWrapMode
+TextureWrapMode = {
+    Repeat = 0,
+    Clamp = 1,
+    Mirror = 2,
+}
 
 ---@class Manager : Behaviour
 ---@field Ready boolean read-only
