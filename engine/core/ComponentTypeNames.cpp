@@ -4,6 +4,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace bv {
 
@@ -17,6 +18,8 @@ struct NameHash {
 struct Table {
     std::shared_mutex lock;
     std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> bases;
+    // Every name some type derives from directly; kept when a later call changes a type's base.
+    std::unordered_set<std::string, NameHash, std::equal_to<>> baseNames;
 };
 
 Table& table() {
@@ -34,6 +37,13 @@ void ComponentTypeNames::RegisterBase(std::string_view type, std::string_view ba
     Table& t = table();
     std::unique_lock guard(t.lock);
     t.bases.insert_or_assign(std::string(type), std::string(base));
+    t.baseNames.emplace(base);
+}
+
+bool ComponentTypeNames::IsBase(std::string_view name) {
+    Table& t = table();
+    std::shared_lock guard(t.lock);
+    return t.baseNames.find(name) != t.baseNames.end();
 }
 
 std::string ComponentTypeNames::BaseOf(std::string_view type) {

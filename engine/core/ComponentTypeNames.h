@@ -13,6 +13,9 @@ public:
     static void RegisterBase(std::string_view type, std::string_view base);
     // The direct base's name, empty when none is known.
     static std::string BaseOf(std::string_view type);
+    // True when some registered type derives directly from `name`, so a miss on any other name
+    // costs one look-up instead of a walk per component.
+    static bool IsBase(std::string_view name);
     // True when `type` is `name` or derives from it through registered bases.
     static bool IsA(std::string_view type, std::string_view name);
 };

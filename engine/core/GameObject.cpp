@@ -197,7 +197,8 @@ void GameObject::removeComponent(Component* component) {
 Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
     for (auto& c : m_Components)
         if (c->typeName() == typeName) return c.get();
-    // Exact names above stay a plain scan; only a miss pays for walking base chains.
+    // Exact names above stay a plain scan; only a miss on a base's name walks the chains.
+    if (!ComponentTypeNames::IsBase(typeName)) return nullptr;
     for (auto& c : m_Components)
         if (ComponentTypeNames::IsA(c->typeName(), typeName)) return c.get();
     return nullptr;
