@@ -4,6 +4,7 @@ local Greeting = require "Common/Greeting"
 local ContentInfo = require "Game/Boot/ContentInfo"
 local SoundDemo = require "Common/SoundDemo"
 local MotionDemo = require "Common/MotionDemo"
+local WidgetsDemo = require "Common/WidgetsDemo"
 -- The script objects behind the panels (InitializeClassHandle, CallHandleFunction) and the flow.
 require "Game/Flow/Views"
 local Flow = require "Game/Flow/Flow"
@@ -80,6 +81,15 @@ function Main()
     Flow.AddHook("battle", function() require("Game/SBattle/BattleFx").Start(log) end)
     -- The lobby's motion (Common/MotionDemo) on the lobby panel, each time it shows.
     if TweenPlayer then MotionDemo.Install(Flow, log) end
+    -- The lobby's widgets (Common/WidgetsDemo): rank list, pager, tabs, cards, radar, hero preview.
+    WidgetsDemo.Install(Flow, log)
+end
+
+-- Per frame, beside what other modules chained on: the hero preview takes its model when it came.
+local previousUpdate = Update
+function Update(deltaTime, unscaledDeltaTime)
+    if previousUpdate then previousUpdate(deltaTime, unscaledDeltaTime) end
+    WidgetsDemo.Update()
 end
 
 function OnApplicationPause(paused)
