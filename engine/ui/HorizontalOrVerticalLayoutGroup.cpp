@@ -26,8 +26,12 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     bool forceExpand = axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
     bool alongOtherAxis = isVertical ^ (axis == 1);
+    std::vector<LayoutSizes>& sizes = m_Sizes[axis];
+    sizes.clear();
+    sizes.reserve(m_RectChildren.size());
     for (RectTransform* child : m_RectChildren) {
         LayoutSizes s = childSizes(child, axis, controlSize, forceExpand);
+        sizes.push_back(s);
         if (alongOtherAxis) {
             totalMin = std::max(s.min + combinedPadding, totalMin);
             totalPreferred = std::max(s.preferred + combinedPadding, totalPreferred);
@@ -55,14 +59,21 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     bool alongOtherAxis = isVertical ^ (axis == 1);
     float combinedPadding = float(axis == 0 ? padding().horizontal() : padding().vertical());
     size_t n = m_RectChildren.size();
-    auto childAt = [&](size_t i) { return m_RectChildren[m_ReverseArrangement ? n - 1 - i : i]; };
+    auto index = [&](size_t i) { return m_ReverseArrangement ? n - 1 - i : i; };
+    auto childAt = [&](size_t i) { return m_RectChildren[index(i)]; };
+    bool cached = m_Sizes[axis].size() == n;
+    auto sizesAt = [&](size_t i) {
+        return cached ? m_Sizes[axis][index(i)] : childSizes(childAt(i), axis, controlSize, forceExpand);
+    };
     if (alongOtherAxis) {
         float innerSize = size - combinedPadding;
+        float start = float(axis == 0 ? padding().left : padding().top);
         for (size_t i = 0; i < n; ++i) {
             RectTransform* child = childAt(i);
-            LayoutSizes s = childSizes(child, axis, controlSize, forceExpand);
+            LayoutSizes s = sizesAt(i);
             float requiredSpace = std::clamp(innerSize, s.min, std::max(s.min, s.flexible > 0 ? size : s.preferred));
-            float startOffset = GetStartOffset(axis, requiredSpace);
+            // GetStartOffset with the group's size read once.
+            float startOffset = start + (innerSize - requiredSpace) * alignment;
             if (controlSize) {
                 SetChildAlongAxis(child, axis, startOffset, requiredSpace);
             } else {
@@ -86,7 +97,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         minMaxLerp = Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
     for (size_t i = 0; i < n; ++i) {
         RectTransform* child = childAt(i);
-        LayoutSizes s = childSizes(child, axis, controlSize, forceExpand);
+        LayoutSizes s = sizesAt(i);
         float childSize = Lerp(s.min, s.preferred, minMaxLerp) + s.flexible * itemFlexibleMultiplier;
         if (controlSize) {
             SetChildAlongAxis(child, axis, pos, childSize);

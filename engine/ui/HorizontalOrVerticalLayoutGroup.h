@@ -3,6 +3,8 @@
 // min size, then up to its preferred size as space allows, then a share of what is left by its
 // flexible size; across it each child fills the group (flexible) or keeps its preferred size.
 // Without "control child size" a child keeps its own size on that axis and only moves.
+#include <vector>
+
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
 
@@ -38,6 +40,9 @@ private:
     bool m_ChildControlWidth = true;
     bool m_ChildControlHeight = true;
     bool m_ReverseArrangement = false;
+    // The children's sizes as the calculation step read them; the placing step of the same axis
+    // reuses them (nothing they depend on changes in between).
+    std::vector<LayoutSizes> m_Sizes[2];
 };
 
 }  // namespace bv

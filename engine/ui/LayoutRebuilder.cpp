@@ -1,12 +1,14 @@
 #include "engine/ui/LayoutRebuilder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutUtility.h"
 
 namespace bv {
 
@@ -18,13 +20,13 @@ bool IsLive(const Component* c) {
 
 bool HasLayoutGroup(const GameObject* go) {
     for (const auto& c : go->components())
-        if (dynamic_cast<LayoutGroup*>(c.get()) && IsLive(c.get())) return true;
+        if ((LayoutUtility::TraitsOf(c.get()) & LayoutUtility::kGroup) && IsLive(c.get())) return true;
     return false;
 }
 
 bool HasController(const GameObject* go) {
     for (const auto& c : go->components())
-        if (dynamic_cast<ILayoutController*>(c.get()) && IsLive(c.get())) return true;
+        if ((LayoutUtility::TraitsOf(c.get()) & LayoutUtility::kController) && IsLive(c.get())) return true;
     return false;
 }
 
@@ -36,7 +38,7 @@ void Calculate(RectTransform* rect, F&& step) {
     for (size_t i = 0; i < go->childCount(); ++i)
         if (auto* child = go->child(i)->rectTransform()) Calculate(child, step);
     for (const auto& c : go->components())
-        if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && IsLive(c.get())) step(*e);
+        if (ILayoutElement* e = LayoutUtility::AsElement(c.get()); e && IsLive(c.get())) step(*e);
 }
 
 // Parents before children: a group sizes a child before the child lays out its own children.
@@ -44,20 +46,22 @@ template <class F>
 void Control(RectTransform* rect, F&& step) {
     GameObject* go = rect->gameObject();
     if (!go->activeInHierarchy()) return;
-    std::vector<ILayoutController*> groups;
+    // Self-controllers (fitters) first, then the groups.
+    std::array<ILayoutController*, 8> groups{};
+    size_t groupCount = 0;
     bool any = false;
     for (const auto& c : go->components()) {
-        auto* lc = dynamic_cast<ILayoutController*>(c.get());
+        ILayoutController* lc = LayoutUtility::AsController(c.get());
         if (!lc || !IsLive(c.get())) continue;
         any = true;
         if (lc->isSelfController())
             step(*lc);
-        else
-            groups.push_back(lc);
+        else if (groupCount < groups.size())
+            groups[groupCount++] = lc;
     }
+    for (size_t i = 0; i < groupCount; ++i) step(*groups[i]);
     // A tree without controllers at its top is its own business (it is its own root).
     if (!any) return;
-    for (ILayoutController* g : groups) step(*g);
     for (size_t i = 0; i < go->childCount(); ++i)
         if (auto* child = go->child(i)->rectTransform()) Control(child, step);
 }
@@ -114,7 +118,7 @@ void LayoutRebuilder::PerformLayout() {
     std::erase_if(m_Controllers, [](ObjectRef ref) { return Object::Resolve(ref) == nullptr; });
     for (size_t i = 0; i < m_Controllers.size(); ++i) {
         auto* c = dynamic_cast<Component*>(Object::Resolve(m_Controllers[i]));
-        auto* lc = dynamic_cast<ILayoutController*>(c);
+        ILayoutController* lc = c ? LayoutUtility::AsController(c) : nullptr;
         if (lc && IsLive(c) && lc->HasStructureChanged()) MarkLayoutForRebuild(c->gameObject()->rectTransform());
     }
     auto roots = std::move(m_Roots);

@@ -1,11 +1,17 @@
 #include "engine/ui/LayoutUtility.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 
 namespace bv {
@@ -26,31 +32,64 @@ struct Pick {
 
 }  // namespace
 
+uint8_t LayoutUtility::TraitsOf(const Component* c) {
+    // Few component types exist; a short list searched by type beats a hash.
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, traits] : known)
+        if (t == type) return traits;
+    uint8_t traits = 0;
+    if (dynamic_cast<const ILayoutElement*>(c)) traits |= kElement;
+    if (dynamic_cast<const ILayoutController*>(c)) traits |= kController;
+    if (dynamic_cast<const LayoutGroup*>(c)) traits |= kGroup;
+    if (dynamic_cast<const LayoutElement*>(c)) traits |= kLayoutElement;
+    if (dynamic_cast<const Text*>(c)) traits |= kText;
+    if (dynamic_cast<const Image*>(c)) traits |= kImage;
+    known.emplace_back(type, traits);
+    return traits;
+}
+
+ILayoutElement* LayoutUtility::AsElement(Component* c) {
+    uint8_t t = TraitsOf(c);
+    if (!(t & kElement)) return nullptr;
+    if (t & kLayoutElement) return static_cast<LayoutElement*>(c);
+    if (t & kGroup) return static_cast<LayoutGroup*>(c);
+    return dynamic_cast<ILayoutElement*>(c);
+}
+
+ILayoutController* LayoutUtility::AsController(Component* c) {
+    uint8_t t = TraitsOf(c);
+    if (!(t & kController)) return nullptr;
+    if (t & kGroup) return static_cast<LayoutGroup*>(c);
+    return dynamic_cast<ILayoutController*>(c);
+}
+
 LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
     LayoutSizes out;
     if (!rect) return out;
     Pick min{0}, preferred{0}, flexible{0};
     for (const auto& owned : rect->gameObject()->components()) {
         Component* c = owned.get();
-        if (!c->isBehaviour() || !static_cast<Behaviour*>(c)->isActiveAndEnabled()) continue;
-        // Text and Image know their natural size without being layout elements themselves.
-        if (auto* text = dynamic_cast<Text*>(c)) {
+        uint8_t t = TraitsOf(c);
+        if (!(t & (kElement | kText | kImage))) continue;
+        if (!static_cast<Behaviour*>(c)->isActiveAndEnabled()) continue;
+        if (t & kElement) {
+            if ((t & kLayoutElement) && static_cast<LayoutElement*>(c)->ignoreLayout()) continue;
+            ILayoutElement* e = AsElement(c);
+            int p = e->layoutPriority();
+            min.offer(axis == 0 ? e->minWidth() : e->minHeight(), p);
+            preferred.offer(axis == 0 ? e->preferredWidth() : e->preferredHeight(), p);
+            flexible.offer(axis == 0 ? e->flexibleWidth() : e->flexibleHeight(), p);
+        } else if (t & kText) {
+            // Text and Image know their natural size without being layout elements themselves.
+            auto* text = static_cast<Text*>(c);
             min.offer(0, 0);
             preferred.offer(axis == 0 ? text->preferredWidth() : text->preferredHeight(), 0);
-            continue;
-        }
-        if (auto* image = dynamic_cast<Image*>(c)) {
+        } else {
+            auto* image = static_cast<Image*>(c);
             min.offer(0, 0);
             preferred.offer(axis == 0 ? image->preferredWidth() : image->preferredHeight(), 0);
-            continue;
         }
-        auto* e = dynamic_cast<ILayoutElement*>(c);
-        if (!e) continue;
-        if (auto* le = dynamic_cast<LayoutElement*>(c); le && le->ignoreLayout()) continue;
-        int p = e->layoutPriority();
-        min.offer(axis == 0 ? e->minWidth() : e->minHeight(), p);
-        preferred.offer(axis == 0 ? e->preferredWidth() : e->preferredHeight(), p);
-        flexible.offer(axis == 0 ? e->flexibleWidth() : e->flexibleHeight(), p);
     }
     out.min = min.value;
     out.preferred = std::max(min.value, preferred.value);
@@ -60,8 +99,11 @@ LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rect) {
     if (!rect) return true;
-    for (LayoutElement* le : rect->gameObject()->GetComponents<LayoutElement>())
-        if (le->isActiveAndEnabled() && le->ignoreLayout()) return true;
+    for (const auto& c : rect->gameObject()->components())
+        if (TraitsOf(c.get()) & kLayoutElement) {
+            auto* le = static_cast<LayoutElement*>(c.get());
+            if (le->ignoreLayout() && le->isActiveAndEnabled()) return true;
+        }
     return false;
 }
 

@@ -2,9 +2,15 @@
 // The sizes a UI object asks for along one axis, gathered from its layout elements (LayoutElement,
 // layout groups) and the graphics that know their natural size (Text, Image). Preferred is never
 // below min; an object nothing speaks for asks for 0 and does not flex.
+#include <cstdint>
+
 #include "engine/core/RectTransform.h"
 
 namespace bv {
+
+class Component;
+class ILayoutController;
+class ILayoutElement;
 
 struct LayoutSizes {
     float min = 0;
@@ -27,6 +33,21 @@ public:
     static float GetFlexibleHeight(const RectTransform* rect) { return GetFlexibleSize(rect, 1); }
     // An object whose enabled LayoutElement says ignoreLayout is left where it is by groups.
     static bool IgnoresLayout(const RectTransform* rect);
+
+    // What a component is to the layout, worked out once per component type (the layout pass
+    // asks for every child, and a type test per component per step is most of its cost).
+    enum Traits : uint8_t {
+        kElement = 1,        // an ILayoutElement
+        kController = 2,     // an ILayoutController
+        kGroup = 4,          // a LayoutGroup
+        kLayoutElement = 8,  // a LayoutElement
+        kText = 16,
+        kImage = 32,
+    };
+    static uint8_t TraitsOf(const Component* c);
+    // The interfaces, null when the component is not one.
+    static ILayoutElement* AsElement(Component* c);
+    static ILayoutController* AsController(Component* c);
 };
 
 }  // namespace bv

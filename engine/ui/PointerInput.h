@@ -2,6 +2,7 @@
 // Pointer events waiting for the UI's event system: mouse buttons and touches from a window,
 // an input script or a test, in screen pixels ((0, 0) bottom-left). Producers push, the event
 // system drains once per frame; nothing is dropped until then.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -32,6 +33,9 @@ public:
     // Where the mouse (or the last touch) is now, and whether it is held.
     static Vector2 position();
     static bool isPressed();
+    // Releases of the left mouse button and the first touch so far; a listener that compares
+    // counts sees a tap that went down and up within one frame.
+    static uint64_t primaryReleases();
 };
 
 }  // namespace bv

@@ -212,6 +212,22 @@ float Text::preferredWidth() const {
     return generator.PreferredWidth(m_Text, settings());
 }
 
+float Text::WidthOf(std::string_view plain) const {
+    if (plain.empty()) return 0;
+    TextSettings s = settings();
+    s.richText = false;
+    TextGenerator generator;
+    return generator.PreferredWidth(plain, s);
+}
+
+float Text::LineHeight() const {
+    TextSettings s = settings();
+    s.richText = false;
+    s.wrap = false;
+    TextGenerator generator;
+    return generator.PreferredHeight("Ag", s);
+}
+
 float Text::preferredHeight() const {
     if (m_Text.empty()) return 0;
     TextGenerator generator;

@@ -62,6 +62,10 @@ public:
     std::string visibleText() const;
     float preferredWidth() const;
     float preferredHeight() const;
+    // Width of one line of plain text (no markup) in this text's font, size and style; the height
+    // of one line. Input fields place their caret with these.
+    float WidthOf(std::string_view plain) const;
+    float LineHeight() const;
 
     // Width of one line of plain text at fontSize.
     static float EstimateLineWidth(std::string_view line, int fontSize);

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "framework/ui/FullScreenAdapter.h"
 
 namespace bv::fw {
 
@@ -60,6 +61,7 @@ void Panel::InitStart() {
         go->transform()->setLocalScale({unit, unit, unit});
         if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->setSizeDelta({w / scale, h / scale});
     }
+    for (FullScreenAdapter* adapter : go->GetComponentsInChildren<FullScreenAdapter>()) adapter->UpdateContainer();
 }
 
 void Panel::OpenView(const ViewArgs& args) {
