@@ -64,6 +64,9 @@ public:
     template <class T>
     std::vector<std::shared_ptr<T>> getAssets(const std::string& field);
 
+    // For readers of nested objects (a table of asset paths): a FieldReader over the nested JSON.
+    const AssetResolver* resolver() const { return m_Resolver; }
+
     // Marks fields as handled elsewhere (the generic "type" and "enabled").
     void skip(const std::string& field) { m_Read.insert(field); }
     // Throws for fields that no getter asked for.

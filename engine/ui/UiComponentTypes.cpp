@@ -409,6 +409,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterMasks(registry);
     RegisterRaycaster(registry);
     RegisterControls(registry);
+    RegisterUiControlComponents(registry);
 }
 
 }  // namespace bv

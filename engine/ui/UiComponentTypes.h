@@ -8,5 +8,9 @@ class ComponentRegistry;
 // Canvas, CanvasScaler, CanvasGroup, Image, RawImage, Text, Slider, Camera, Mask, RectMask2D,
 // GraphicRaycaster, Button, Toggle, ToggleGroup, EventTrigger.
 void RegisterUiComponents(ComponentRegistry& registry);
+// The layout pieces and the scrolling and text controls (UiControlTypes.cpp): LayoutElement,
+// HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter, ScrollRect,
+// Scrollbar, InputField. RegisterUiComponents registers them too.
+void RegisterUiControlComponents(ComponentRegistry& registry);
 
 }  // namespace bv

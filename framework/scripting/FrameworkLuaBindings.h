@@ -25,6 +25,8 @@ const LuaBindingSet& UiPanelLuaBindings();     // framework/ui/lua_bindings_UIMa
 const LuaBindingSet& ParticleLuaBindings();    // framework/scripting/lua_bindings_particles.cpp
 const LuaBindingSet& EventLuaBindings();       // framework/scripting/lua_bindings_events.cpp
 const LuaBindingSet& WidgetLuaBindings();      // framework/widgets/lua_bindings.cpp
+const LuaBindingSet& EngineControlLuaBindings();  // framework/scripting/lua_bindings_controls.cpp
+const LuaBindingSet& UiAdaptationLuaBindings();   // framework/ui/lua_bindings_adaptation.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

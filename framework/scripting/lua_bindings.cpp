@@ -133,6 +133,8 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &UiPanelLuaBindings(),
             &ParticleLuaBindings(),
             &EventLuaBindings(),
+            &EngineControlLuaBindings(),
+            &UiAdaptationLuaBindings(),
             &WidgetLuaBindings()};
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 #include "framework/scripting/LuaStaticMembers.h"
+#include "framework/scripting/UiEventListener.h"
 
 namespace bv::fw {
 
@@ -236,7 +237,13 @@ void addUi(LuaBindingSet& set) {
         .property<&Slider::wholeNumbers, &Slider::setWholeNumbers>("wholeNumbers")
         .property<&Slider::value, &Slider::setValue>("value")
         .property<&Slider::normalizedValue, &Slider::setNormalizedValue>("normalizedValue")
-        .method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify", {"value"});
+        .method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify", {"value"})
+        .method<[](Slider& sl, std::optional<LuaRef> self, std::optional<LuaRef> func) {
+            return ListenFromScript(sl.onValueChanged(), self, func);
+        }>("AddValueChangedListener", {"self", "func"})
+        .memberDoc("func(self, value) on every change made by the player or through value; returns the id.")
+        .method<[](Slider& sl, int id) { return sl.onValueChanged().RemoveListener(id); }>("RemoveValueChangedListener",
+                                                                                          {"id"});
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 namespace bv::fw {
 
 void FullScreenTouchClose::Start() {
+    if (!touchArea && !touchAreaPath.empty())
+        if (Transform* t = transform()->Find(touchAreaPath))
+            if (auto* g = t->gameObject()->GetComponent<Graphic>()) touchArea = Handle<Graphic>(g);
     if (!touchArea) {
         GameObject* area = GameObject::CreateUI("FullScreenTouchCloseArea");
         auto* image = area->AddComponent<Image>();

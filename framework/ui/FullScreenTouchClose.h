@@ -5,6 +5,7 @@
 // a pass object is handed to it from begin to end. Touches on the pop-up's own content are left
 // alone. The backdrop is a transparent graphic, made at start when the template has none.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     // Created on the first add.
     std::unique_ptr<std::vector<Handle<GameObject>>> passEventObjects;
     Handle<GameObject> dragProxyTarget;
+    // A template's touch area: a child path to an object with a graphic, found at start.
+    std::string touchAreaPath;
 
     // Adds once; removing and clearing do nothing before the first add.
     void AddPassEventObject(GameObject* obj);

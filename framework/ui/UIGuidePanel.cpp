@@ -2,9 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerInput.h"
+#include "framework/core/Debugger.h"
 #include "framework/scripting/LuaManager.h"
 
 namespace bv::fw {
+
+void UIGuidePanel::AddDispatcherAndReciever(GameObject* disObj, GameObject* recObj) {
+    // The event bridge's dispatcher and receiver are wired here once they exist in the engine.
+    (void)disObj;
+    (void)recObj;
+    Debugger::LogError("UIGuidePanel.AddDispatcherAndReciever: the event dispatcher is not available");
+}
 
 void UIGuidePanel::StartListenScreenClick() {
     if (isListen) return;

@@ -9,6 +9,10 @@
 #include "engine/content/ObjectTemplate.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponentTypes.h"
@@ -118,6 +122,71 @@ TEST_F(UiComponentTypesTest, ProgressPanelTemplateInstantiatesWorkingComponents)
     EXPECT_FLOAT_EQ(sliderC->value(), 0.5f);
 }
 
+// A lobby list: a scroll view whose content a vertical group and a fitter size, with a scrollbar,
+// and a name field above it.
+const char* kLobby = R"({
+  "type": "ObjectTemplate",
+  "root": {
+    "name": "Lobby", "rect": {"sizeDelta": [600, 800]},
+    "children": [
+      {"name": "Name", "rect": {"sizeDelta": [400, 60]},
+       "components": [{"type": "Image"},
+                      {"type": "InputField", "textComponent": "Text", "placeholder": "Hint", "characterLimit": 8,
+                       "contentType": "Alphanumeric", "text": "Ann_1", "caretBlinkRate": 0}],
+       "children": [{"name": "Text", "rect": {"sizeDelta": [380, 50]}, "components": [{"type": "Text"}]},
+                    {"name": "Hint", "rect": {"sizeDelta": [380, 50]},
+                     "components": [{"type": "Text", "text": "Name"}]}]},
+      {"name": "List", "rect": {"sizeDelta": [500, 300]},
+       "components": [{"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport",
+                       "horizontal": false, "movementType": "Clamped", "decelerationRate": 0.5,
+                       "verticalScrollbar": "Bar", "verticalScrollbarVisibility": "AutoHide"}],
+       "children": [
+         {"name": "Viewport", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                     "sizeDelta": [0, 0]},
+                        "components": [{"type": "VerticalLayoutGroup", "spacing": 10, "padding": [0, 0, 5, 5],
+                                        "childForceExpandHeight": false},
+                                       {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}],
+                        "children": [
+                          {"name": "A", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 100}]},
+                          {"name": "B", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 100}]},
+                          {"name": "C", "rect": {}, "components": [{"type": "LayoutElement", "preferredHeight": 100}]}
+                        ]}]},
+         {"name": "Bar", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 1], "sizeDelta": [20, 0]},
+          "components": [{"type": "Scrollbar", "direction": "BottomToTop", "handleRect": "Handle"}],
+          "children": [{"name": "Handle", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}]}
+       ]}
+    ]
+  }
+})";
+
+TEST_F(UiComponentTypesTest, ScrollViewWithLayoutAndInputFieldFromATemplate) {
+    auto tpl = read(kLobby);
+    MakeCanvas();
+    GameObject* a = tpl->Instantiate();
+    engine().step();
+    auto* scroll = a->transform()->Find("List")->gameObject()->GetComponent<ScrollRect>();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->content(), a->transform()->Find("List/Viewport/Content"));
+    EXPECT_EQ(scroll->movementType(), ScrollRect::MovementType::Clamped);
+    EXPECT_FLOAT_EQ(scroll->decelerationRate(), 0.5f);
+    // 5 + 3 * 100 + 2 * 10 + 5.
+    EXPECT_FLOAT_EQ(scroll->content()->rect().height, 330);
+    Scrollbar* bar = scroll->verticalScrollbar();
+    ASSERT_TRUE(bar);
+    EXPECT_NEAR(bar->size(), 300.0f / 330, 1e-4);
+    EXPECT_TRUE(bar->gameObject()->activeSelf());
+    scroll->setVerticalNormalizedPosition(0);
+    EXPECT_NEAR(scroll->content()->anchoredPosition().y, 30, 1e-3);
+
+    auto* field = a->transform()->Find("Name")->gameObject()->GetComponent<InputField>();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "Ann1");  // alphanumeric only
+    EXPECT_EQ(field->characterLimit(), 8);
+    EXPECT_EQ(field->textComponent()->text(), "Ann1");
+    EXPECT_FALSE(field->placeholder()->enabled());
+}
+
 TEST_F(UiComponentTypesTest, BadFieldsNameTheProblem) {
     struct Case {
         const char* component;
@@ -128,6 +197,11 @@ TEST_F(UiComponentTypesTest, BadFieldsNameTheProblem) {
         {R"({"type": "Text", "fontSize": "big"})", "fontSize"},
         {R"({"type": "Slider", "fillRect": 4})", "fillRect"},
         {R"({"type": "Camera", "clearFlags": "Sky"})", "SolidColor"},
+        {R"({"type": "ScrollRect", "movementType": "Bouncy"})", "one of: Unrestricted, Elastic, Clamped"},
+        {R"({"type": "GridLayoutGroup", "constraintCount": 0})", "constraintCount"},
+        {R"({"type": "InputField", "contentType": "Phone"})", "Standard, IntegerNumber"},
+        {R"({"type": "InputField", "characterLimit": -1})", "characterLimit"},
+        {R"({"type": "LayoutElement", "minWidht": 3})", "minWidht"},
     };
     for (const auto& c : cases) {
         std::string json = std::string(R"({"type": "ObjectTemplate", "root": {"name": "X", "rect": {}, "components": [)") +
