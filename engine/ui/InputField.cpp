@@ -352,7 +352,29 @@ void InputField::OnUpdateSelected(BaseEventData& eventData) {
     eventData.Use();
 }
 
-void InputField::processFrameInput() {}
+void InputField::processFrameInput() {
+    EventSystem* es = EventSystem::current();
+    if (!es) return;
+    // The frame's text before its keys: "abc" then Backspace leaves "ab".
+    if (!es->frameText().empty()) Insert(es->frameText());
+    for (KeyCode key : es->frameKeys()) {
+        if (!m_Focused) return;
+        switch (key) {
+            case KeyCode::Return:
+            case KeyCode::KeypadEnter: PressReturn(); break;
+            case KeyCode::Escape: PressEscape(); break;
+            case KeyCode::Backspace: Backspace(); break;
+            case KeyCode::Delete: ForwardDelete(); break;
+            case KeyCode::LeftArrow: MoveLeft(false); break;
+            case KeyCode::RightArrow: MoveRight(false); break;
+            case KeyCode::Home:
+            case KeyCode::UpArrow: MoveTextStart(false); break;
+            case KeyCode::End:
+            case KeyCode::DownArrow: MoveTextEnd(false); break;
+            default: break;
+        }
+    }
+}
 
 void InputField::OnSubmit(BaseEventData&) {
     if (!m_Focused) ActivateInputField();

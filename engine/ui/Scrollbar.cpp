@@ -71,7 +71,8 @@ void Scrollbar::updateVisuals() {
     if (!handle) return;
     int a = axis();
     float movement = Clamp01(value()) * (1 - m_Size);
-    Vector2 lo = handle->anchorMin(), hi = handle->anchorMax();
+    // The handle spans the whole track across its axis, whatever the direction was before.
+    Vector2 lo{0, 0}, hi{1, 1};
     float from = reverseValue() ? 1 - movement - m_Size : movement;
     float to = reverseValue() ? 1 - movement : movement + m_Size;
     (a == 0 ? lo.x : lo.y) = from;

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/KeyInput.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -215,6 +216,30 @@ TEST_F(InputFieldTest, ATapFocusesAndSelectsAllAndATapElsewhereEndsEditing) {
     EXPECT_EQ(m_Ended, (std::vector<std::string>{"Ann"}));
     engine().step();
     EXPECT_FALSE(caret->gameObject()->activeSelf());
+}
+
+TEST_F(InputFieldTest, TypedTextAndKeysReachTheSelectedField) {
+    EventSystem* es = EventSystem::current();
+    es->InjectText("ignored");  // nothing selected yet
+    es->InjectClick({540, 960});
+    es->InjectText("Zoe");
+    EXPECT_EQ(m_Field->text(), "Zoe");
+    es->InjectKey(KeyCode::LeftArrow);
+    es->InjectKey(KeyCode::Backspace);
+    EXPECT_EQ(m_Field->text(), "Ze");
+    es->InjectKey(KeyCode::Home);
+    es->InjectText("A");
+    EXPECT_EQ(m_Field->text(), "AZe");
+    es->InjectKey(KeyCode::Return);
+    EXPECT_FALSE(m_Field->isFocused());
+    EXPECT_EQ(m_Submitted, (std::vector<std::string>{"AZe"}));
+    // Typed keys go through the window's queue too, a frame at a time.
+    es->InjectClick({540, 960});
+    KeyInput::PushText("x");
+    KeyInput::PushKey(KeyCode::Escape);
+    engine().step();
+    EXPECT_EQ(m_Field->text(), "AZe");
+    EXPECT_FALSE(m_Field->isFocused());
 }
 
 TEST_F(InputFieldTest, CaretBlinksOnUnscaledTime) {

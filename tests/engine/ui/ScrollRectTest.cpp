@@ -258,6 +258,8 @@ TEST_F(ScrollbarTest, HandleCoversSizeAtValueAlongItsDirection) {
         m_Bar->setValue(c.value);
         m_Bar->setValue(c.value);
         int axis = m_Bar->axis();
+        // Across its axis the handle spans the track, also after a change of direction.
+        EXPECT_NEAR(axis == 0 ? m_Handle->anchorMax().y : m_Handle->anchorMax().x, 1, 1e-5);
         EXPECT_NEAR(axis == 0 ? m_Handle->anchorMin().x : m_Handle->anchorMin().y, c.lo, 1e-5);
         EXPECT_NEAR(axis == 0 ? m_Handle->anchorMax().x : m_Handle->anchorMax().y, c.hi, 1e-5);
     }
