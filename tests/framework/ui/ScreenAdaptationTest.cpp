@@ -32,13 +32,10 @@ namespace {
 
 class ScreenAdaptationTest : public ScriptingTest {
 protected:
-    // The process-wide glyph atlas appears with the first laid-out text; made before the live
-    // object count is taken, it is not mistaken for a leak.
-    static void SetUpTestSuite() {
-        TextGenerator generator;
-        generator.PreferredWidth("Ag", TextSettings{});
-    }
+    // Fonts load once per process, with the first laid-out text; one loaded before the live
+    // object count is taken is not mistaken for a leak.
     void SetUp() override {
+        TextGenerator().PreferredWidth("Ag", TextSettings{});
         ScriptingTest::SetUp();
         UIManager::ResetSettings();
         FullScreenAdapter::FullScreenTopPaddingP = 0;
