@@ -2,16 +2,29 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
 #include "framework/core/Debugger.h"
+#include "framework/scripting/EventDispatcher.h"
+#include "framework/scripting/EventReciever.h"
 #include "framework/scripting/LuaManager.h"
 
 namespace bv::fw {
 
 void UIGuidePanel::AddDispatcherAndReciever(GameObject* disObj, GameObject* recObj) {
-    // The event bridge's dispatcher and receiver are wired here once they exist in the engine.
-    (void)disObj;
-    (void)recObj;
-    Debugger::LogError("UIGuidePanel.AddDispatcherAndReciever: the event dispatcher is not available");
+    if (!disObj || !recObj) {
+        Debugger::LogError("UIGuidePanel.AddDispatcherAndReciever: both objects are needed");
+        return;
+    }
+    auto* dispatcher = disObj->GetComponent<EventDispatcher>();
+    if (!dispatcher) dispatcher = disObj->AddComponent<EventDispatcher>();
+    auto* reciever = recObj->GetComponent<EventReciever>();
+    if (!reciever) reciever = recObj->AddComponent<EventReciever>();
+    if (auto* trigger = recObj->GetComponent<EventTrigger>())
+        reciever->m_EventTrigger.set(trigger);
+    else
+        reciever->m_Button.set(recObj->GetComponent<Button>());
+    dispatcher->setRecievers({reciever});
 }
 
 void UIGuidePanel::StartListenScreenClick() {

@@ -21,7 +21,8 @@ public:
     bool isListen = false;
     TaskHandle listenCor;
 
-    // Touches on disObj reach recObj's event trigger (or, without one, its button).
+    // Touches on disObj reach recObj's event trigger (or, without one, its button); the
+    // dispatcher forwards to exactly that receiver from then on.
     void AddDispatcherAndReciever(GameObject* disObj, GameObject* recObj);
     void StartListenScreenClick();
     void StopListenScreenClick();

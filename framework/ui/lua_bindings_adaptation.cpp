@@ -7,6 +7,7 @@
 
 #include "engine/lua/LuaClass.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/PointerEventData.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 #include "framework/ui/FullScreenAdapter.h"
 #include "framework/ui/FullScreenScaler.h"
@@ -55,7 +56,16 @@ void addAdaptation(LuaBindingSet& s) {
         .method<&FullScreenTouchClose::ClearPassEventObjects>("ClearPassEventObjects")
         .property<[](const FullScreenTouchClose& t) { return t.touchArea.get(); },
                   [](FullScreenTouchClose& t, Graphic* g) { t.touchArea = Handle<Graphic>(g); }>("touchArea")
-        .property<[](const FullScreenTouchClose& t) { return t.dragProxyTarget.get(); }>("dragProxyTarget");
+        .property<[](const FullScreenTouchClose& t) { return t.dragProxyTarget.get(); }>("dragProxyTarget")
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { return t.FindProxyTarget(d); }>("FindProxyTarget",
+                                                                                                 {"eventData"})
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { t.OnPointerDown(d); }>("OnPointerDown", {"eventData"})
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { t.OnPointerUp(d); }>("OnPointerUp", {"eventData"})
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { t.OnPointerClick(d); }>("OnPointerClick",
+                                                                                         {"eventData"})
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { t.OnBeginDrag(d); }>("OnBeginDrag", {"eventData"})
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { t.OnDrag(d); }>("OnDrag", {"eventData"})
+        .method<[](FullScreenTouchClose& t, PointerEventData& d) { t.OnEndDrag(d); }>("OnEndDrag", {"eventData"});
     s.addClass<UIGuidePanel>("UIGuidePanel")
         .base<Panel>()
         .doc("The tutorial panel: forwards taps on one object to a control, reports screen taps to the scripts.")
@@ -103,6 +113,7 @@ const LuaBindingSet& UiAdaptationLuaBindings() {
     static const LuaBindingSet set = [] {
         // Base classes take their names from the sets that declare them: those are built first.
         UiPanelLuaBindings();
+        EventLuaBindings();
         LuaBindingSet s;
         addAdaptation(s);
         addConfigure(s);

@@ -8,6 +8,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/content/ObjectTemplate.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/render/TextGenerator.h"
 #include "engine/ui/Canvas.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/PointerInput.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiComponentTypes.h"
+#include "framework/scripting/EventDispatcher.h"
 #include "framework/ui/FullScreenAdapter.h"
 #include "framework/ui/FullScreenScaler.h"
 #include "framework/ui/FullScreenTouchClose.h"
@@ -226,6 +228,29 @@ TEST_F(ScreenAdaptationTest, GuidePanelReportsReleasedTapsWhileListening) {
     guide->StartListenScreenClick();
     go->SetActive(false);
     EXPECT_FALSE(guide->isListen);
+}
+
+TEST_F(TouchCloseTest, GuideForwardsTapsOnItsHighlightToAButtonElsewhere) {
+    // The guide's highlight over the screen centre; the real button sits at the bottom-left.
+    GameObject* canvas = GameObject::CreateUI("GuideCanvas");
+    canvas->AddComponent<Canvas>()->setSortingOrder(10);
+    GameObject* highlight = GameObject::CreateUI("Highlight", canvas->transform());
+    highlight->rectTransform()->setSizeDelta({200, 200});
+    highlight->AddComponent<Image>();
+    GameObject* target = GameObject::CreateUI("Target", canvas->transform());
+    target->rectTransform()->setAnchoredPosition({400, 800});
+    int clicks = 0;
+    target->AddComponent<Button>()->onClick().AddListener([&] { ++clicks; });
+    auto* guide = GameObject::CreateUI("Guide")->AddComponent<UIGuidePanel>();
+    guide->AddDispatcherAndReciever(highlight, target);
+    guide->AddDispatcherAndReciever(highlight, target);
+    engine().step();
+    ASSERT_TRUE(highlight->GetComponent<EventDispatcher>());
+    EXPECT_EQ(highlight->GetComponent<EventDispatcher>()->m_EventRecievers.size(), 1u);
+    EventSystem::current()->InjectClick({540, 960});
+    EXPECT_EQ(clicks, 1);
+    Object::DestroyImmediate(canvas);
+    Object::DestroyImmediate(guide->gameObject());
 }
 
 TEST_F(ScreenAdaptationTest, ConfigurationLookupsLogMissingKeysAndDefaultsDoNot) {
