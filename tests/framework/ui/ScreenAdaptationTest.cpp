@@ -207,21 +207,21 @@ TEST_F(ScreenAdaptationTest, GuidePanelReportsReleasedTapsWhileListening) {
     guide->StartListenScreenClick();
     guide->StartListenScreenClick();
     EXPECT_TRUE(guide->isListen);
-    PointerInput::Push({0, PointerPhase::Down, {10, 10}});
+    PointerInput::Push({0, PointerPhase::Down, {10, 10}, 0});
     engine().step();
     EXPECT_EQ(Global("taps"), "0");
-    PointerInput::Push({0, PointerPhase::Up, {10, 10}});
+    PointerInput::Push({0, PointerPhase::Up, {10, 10}, 0});
     engine().step();
     EXPECT_EQ(Global("taps"), "1");
     // Down and up within one frame still counts.
-    PointerInput::Push({-1, PointerPhase::Down, {10, 10}});
-    PointerInput::Push({-1, PointerPhase::Up, {10, 10}});
+    PointerInput::Push({-1, PointerPhase::Down, {10, 10}, 0});
+    PointerInput::Push({-1, PointerPhase::Up, {10, 10}, 0});
     engine().step();
     EXPECT_EQ(Global("taps"), "2");
     guide->StopListenScreenClick();
     EXPECT_FALSE(guide->isListen);
-    PointerInput::Push({0, PointerPhase::Down, {10, 10}});
-    PointerInput::Push({0, PointerPhase::Up, {10, 10}});
+    PointerInput::Push({0, PointerPhase::Down, {10, 10}, 0});
+    PointerInput::Push({0, PointerPhase::Up, {10, 10}, 0});
     engine().step();
     EXPECT_EQ(Global("taps"), "2");
     // Deactivating the panel ends the listening too.
