@@ -263,6 +263,16 @@ Slider = {}
 ---@param value number
 function Slider:SetValueWithoutNotify(value) end
 
+---func(self, value) on every change made by the player or through value; returns the id.
+---@param self any?
+---@param func any?
+---@return integer
+function Slider:AddValueChangedListener(self, func) end
+
+---@param id integer
+---@return boolean
+function Slider:RemoveValueChangedListener(id) end
+
 ---@class Texture2D : Object
 ---@field width integer read-only
 ---@field height integer read-only
@@ -2589,7 +2599,7 @@ LuaEventCall = {}
 ---@class LuaEvent : Behaviour
 ---@field mEvent EventTrigger read-only
 ---@field mButton Button read-only
----@field mInputField Selectable read-only
+---@field mInputField any read-only
 ---@field mClick LuaEventCall read-only
 ---@field mValueChanged LuaEventCall read-only
 ---@field mBeginDrag LuaEventCall read-only
@@ -2669,7 +2679,7 @@ function LuaEvent:OnClick() end
 ---@class EventReciever : Behaviour
 ---@field m_EventTrigger EventTrigger
 ---@field m_Button Button
----@field m_InputField Selectable read-only
+---@field m_InputField any
 ---@field m_ScrollRect any
 ---@field m_ScrollBar any
 ---@field m_Slider Slider
@@ -2717,6 +2727,436 @@ CustomEventType = {
     None = 0,
     LongClick = 1,
 }
+
+---The sizes a UI object asks of its layout group (negative: no say), or out of the layout.
+---@class LayoutElement : Behaviour
+---@field ignoreLayout boolean
+---@field minWidth number
+---@field minHeight number
+---@field preferredWidth number
+---@field preferredHeight number
+---@field flexibleWidth number
+---@field flexibleHeight number
+---@field layoutPriority integer
+LayoutElement = {}
+
+---Places and sizes the children of its object; padding is (left, right, top, bottom).
+---@class LayoutGroup : Behaviour
+---@field padding Vector4
+---@field childAlignment TextAnchor
+---@field minWidth number read-only
+---@field preferredWidth number read-only
+---@field flexibleWidth number read-only
+---@field minHeight number read-only
+---@field preferredHeight number read-only
+---@field flexibleHeight number read-only
+LayoutGroup = {}
+
+---@class HorizontalOrVerticalLayoutGroup : LayoutGroup
+---@field spacing number
+---@field childForceExpandWidth boolean
+---@field childForceExpandHeight boolean
+---@field childControlWidth boolean
+---@field childControlHeight boolean
+---@field reverseArrangement boolean
+HorizontalOrVerticalLayoutGroup = {}
+
+---Children in a row.
+---@class HorizontalLayoutGroup : HorizontalOrVerticalLayoutGroup
+HorizontalLayoutGroup = {}
+
+---Children in a column.
+---@class VerticalLayoutGroup : HorizontalOrVerticalLayoutGroup
+VerticalLayoutGroup = {}
+
+---Children in equal cells, from startCorner along startAxis.
+---@class GridLayoutGroup : LayoutGroup
+---@field cellSize Vector2
+---@field spacing Vector2
+---@field startCorner GridLayoutCorner
+---@field startAxis GridLayoutAxis
+---@field constraint GridLayoutConstraint
+---@field constraintCount integer
+GridLayoutGroup = {}
+
+---Sizes its own rectangle to the min or preferred size of its object, per axis.
+---@class ContentSizeFitter : Behaviour
+---@field horizontalFit ContentSizeFitMode
+---@field verticalFit ContentSizeFitMode
+ContentSizeFitter = {}
+
+---The layout pass: marked trees are laid out once per frame before drawing.
+---@class LayoutRebuilder
+LayoutRebuilder = {}
+
+---@param rect RectTransform
+function LayoutRebuilder.MarkLayoutForRebuild(rect) end
+
+---@param rect RectTransform
+function LayoutRebuilder.ForceRebuildLayoutImmediate(rect) end
+
+---@class LayoutUtility
+LayoutUtility = {}
+
+---@param rect RectTransform
+---@param axis integer
+---@return number
+function LayoutUtility.GetMinSize(rect, axis) end
+
+---@param rect RectTransform
+---@param axis integer
+---@return number
+function LayoutUtility.GetPreferredSize(rect, axis) end
+
+---@param rect RectTransform
+---@param axis integer
+---@return number
+function LayoutUtility.GetFlexibleSize(rect, axis) end
+
+---A handle on a track: value 0..1, size 0..1, numberOfSteps > 1 snaps.
+---@class Scrollbar : Selectable
+---@field handleRect RectTransform
+---@field direction ScrollbarDirection
+---@field value number
+---@field size number
+---@field numberOfSteps integer
+Scrollbar = {}
+
+---@param value number
+function Scrollbar:SetValueWithoutNotify(value) end
+
+---func(self, value) on every change; returns the id for RemoveValueChangedListener.
+---@param self any?
+---@param func any?
+---@return integer
+function Scrollbar:AddValueChangedListener(self, func) end
+
+---@param id integer
+---@return boolean
+function Scrollbar:RemoveValueChangedListener(id) end
+
+---A viewport onto content the player drags and scrolls; normalizedPosition (0,0) is bottom-left.
+---@class ScrollRect : Behaviour
+---@field content RectTransform
+---@field viewport RectTransform
+---@field horizontal boolean
+---@field vertical boolean
+---@field movementType ScrollRectMovementType
+---@field elasticity number
+---@field inertia boolean
+---@field decelerationRate number
+---@field scrollSensitivity number
+---@field horizontalScrollbar Scrollbar
+---@field verticalScrollbar Scrollbar
+---@field horizontalScrollbarVisibility ScrollbarVisibility
+---@field verticalScrollbarVisibility ScrollbarVisibility
+---@field velocity Vector2
+---@field normalizedPosition Vector2
+---@field horizontalNormalizedPosition number
+---@field verticalNormalizedPosition number
+---@field isDragging boolean read-only
+ScrollRect = {}
+
+function ScrollRect:StopMovement() end
+
+---func(self, normalizedPosition) when the content moved; returns the listener's id.
+---@param self any?
+---@param func any?
+---@return integer
+function ScrollRect:AddValueChangedListener(self, func) end
+
+---@param id integer
+---@return boolean
+function ScrollRect:RemoveValueChangedListener(id) end
+
+---A text box the player types into; content types restrict and mask what is typed.
+---@class InputField : Selectable
+---@field text string
+---@field textComponent Text
+---@field placeholder Graphic
+---@field characterLimit integer
+---@field contentType InputFieldContentType
+---@field lineType InputFieldLineType
+---@field multiLine boolean read-only
+---@field readOnly boolean
+---@field isFocused boolean read-only
+---@field caretPosition integer
+---@field selectionAnchorPosition integer
+---@field selectionFocusPosition integer
+---@field caretBlinkRate number
+---@field selectionColor Color
+---@field caretColor Color
+InputField = {}
+
+---@param text string
+function InputField:SetTextWithoutNotify(text) end
+
+function InputField:ActivateInputField() end
+
+function InputField:DeactivateInputField() end
+
+---func(self, text) on every edit; returns the listener's id.
+---@param self any?
+---@param func any?
+---@return integer
+function InputField:AddValueChangedListener(self, func) end
+
+---@param id integer
+---@return boolean
+function InputField:RemoveValueChangedListener(id) end
+
+---func(self, text) once editing ends (Return, Escape, focus lost).
+---@param self any?
+---@param func any?
+---@return integer
+function InputField:AddEndEditListener(self, func) end
+
+---@param id integer
+---@return boolean
+function InputField:RemoveEndEditListener(id) end
+
+---func(self, text) when Return submits the text.
+---@param self any?
+---@param func any?
+---@return integer
+function InputField:AddSubmitListener(self, func) end
+
+---@param id integer
+---@return boolean
+function InputField:RemoveSubmitListener(id) end
+
+---Where text or children sit in a rectangle.
+---@enum TextAnchor
+TextAnchor = {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+}
+
+---How content may leave its viewport (ScrollRect.MovementType).
+---@enum ScrollRectMovementType
+ScrollRectMovementType = {
+    Unrestricted = 0,
+    Elastic = 1,
+    Clamped = 2,
+}
+
+---Whether a linked scrollbar hides while all fits.
+---@enum ScrollbarVisibility
+ScrollbarVisibility = {
+    Permanent = 0,
+    AutoHide = 1,
+}
+
+---The way a scrollbar's value grows (Scrollbar.Direction).
+---@enum ScrollbarDirection
+ScrollbarDirection = {
+    LeftToRight = 0,
+    RightToLeft = 1,
+    BottomToTop = 2,
+    TopToBottom = 3,
+}
+
+---What an input field takes (InputField.ContentType).
+---@enum InputFieldContentType
+InputFieldContentType = {
+    Standard = 0,
+    IntegerNumber = 2,
+    DecimalNumber = 3,
+    Alphanumeric = 4,
+    Name = 5,
+    EmailAddress = 6,
+    Password = 7,
+    Pin = 8,
+}
+
+---One line or several (InputField.LineType).
+---@enum InputFieldLineType
+InputFieldLineType = {
+    SingleLine = 0,
+    MultiLineSubmit = 1,
+    MultiLineNewline = 2,
+}
+
+---Where a grid starts (GridLayoutGroup.Corner).
+---@enum GridLayoutCorner
+GridLayoutCorner = {
+    UpperLeft = 0,
+    UpperRight = 1,
+    LowerLeft = 2,
+    LowerRight = 3,
+}
+
+---Which way a grid fills first (GridLayoutGroup.Axis).
+---@enum GridLayoutAxis
+GridLayoutAxis = {
+    Horizontal = 0,
+    Vertical = 1,
+}
+
+---Free, or fixed columns or rows (GridLayoutGroup.Constraint).
+---@enum GridLayoutConstraint
+GridLayoutConstraint = {
+    Flexible = 0,
+    FixedColumnCount = 1,
+    FixedRowCount = 2,
+}
+
+---What a fitter sizes to (ContentSizeFitter.FitMode).
+---@enum ContentSizeFitMode
+ContentSizeFitMode = {
+    Unconstrained = 0,
+    MinSize = 1,
+    PreferredSize = 2,
+}
+
+---@type ScrollRectMovementType
+ScrollRect.MovementType = ScrollRectMovementType
+
+---@type ScrollbarVisibility
+ScrollRect.ScrollbarVisibility = ScrollbarVisibility
+
+---@type ScrollbarDirection
+Scrollbar.Direction = ScrollbarDirection
+
+---@type InputFieldContentType
+InputField.ContentType = InputFieldContentType
+
+---@type InputFieldLineType
+InputField.LineType = InputFieldLineType
+
+---@type GridLayoutCorner
+GridLayoutGroup.Corner = GridLayoutCorner
+
+---@type GridLayoutAxis
+GridLayoutGroup.Axis = GridLayoutAxis
+
+---@type GridLayoutConstraint
+GridLayoutGroup.Constraint = GridLayoutConstraint
+
+---@type ContentSizeFitMode
+ContentSizeFitter.FitMode = ContentSizeFitMode
+
+---Insets its container on screens wider than the reference, and on very tall ones by the padding shares.
+---@class FullScreenAdapter : View
+---@field rectTransform RectTransform
+---@field FullScreenTopPaddingP number static
+---@field FullScreenBottomPaddingP number static
+FullScreenAdapter = {}
+
+function FullScreenAdapter:UpdateContainer() end
+
+---(left, right, top, bottom) in reference pixels.
+---@return Vector4
+function FullScreenAdapter:GetScreenPadding() end
+
+---@return boolean
+function FullScreenAdapter:IsFullScreen() end
+
+---Makes the canvas scaler on its object match height on wide screens and width on tall ones.
+---@class FullScreenScaler : Behaviour
+---@field CanvasWidth integer
+---@field CanvasHeight integer
+FullScreenScaler = {}
+
+---@return boolean
+function FullScreenScaler:IsMatchHeight() end
+
+---Closes the pop-up on a touch outside it, unless the touch lands on a pass object below.
+---@class FullScreenTouchClose : Behaviour
+---@field touchArea Graphic
+---@field dragProxyTarget GameObject read-only
+FullScreenTouchClose = {}
+
+---@param object GameObject
+function FullScreenTouchClose:AddPassEventObject(object) end
+
+---@param object GameObject
+function FullScreenTouchClose:RemvoePassEventObject(object) end
+
+function FullScreenTouchClose:ClearPassEventObjects() end
+
+---@param eventData PointerEventData
+---@return GameObject
+function FullScreenTouchClose:FindProxyTarget(eventData) end
+
+---@param eventData PointerEventData
+function FullScreenTouchClose:OnPointerDown(eventData) end
+
+---@param eventData PointerEventData
+function FullScreenTouchClose:OnPointerUp(eventData) end
+
+---@param eventData PointerEventData
+function FullScreenTouchClose:OnPointerClick(eventData) end
+
+---@param eventData PointerEventData
+function FullScreenTouchClose:OnBeginDrag(eventData) end
+
+---@param eventData PointerEventData
+function FullScreenTouchClose:OnDrag(eventData) end
+
+---@param eventData PointerEventData
+function FullScreenTouchClose:OnEndDrag(eventData) end
+
+---The tutorial panel: forwards taps on one object to a control, reports screen taps to the scripts.
+---@class UIGuidePanel : Panel
+---@field isListen boolean read-only
+UIGuidePanel = {}
+
+---@param disObj GameObject
+---@param recObj GameObject
+function UIGuidePanel:AddDispatcherAndReciever(disObj, recObj) end
+
+---Calls the global SendListenScreenClickName() after every released tap until stopped.
+function UIGuidePanel:StartListenScreenClick() end
+
+function UIGuidePanel:StopListenScreenClick() end
+
+---Keyed colours, sprites, whole numbers and font names set on the template.
+---@class UIConfigure : Behaviour
+UIConfigure = {}
+
+---@param key string
+---@return Color
+---@overload fun(self: UIConfigure, key: string, defaultColor: Color): Color
+function UIConfigure:GetColor(key) end
+
+---@param key string
+---@return Sprite
+---@overload fun(self: UIConfigure, key: string, defaultSprite: Sprite): Sprite
+function UIConfigure:GetSprite(key) end
+
+---@param key string
+---@return integer
+---@overload fun(self: UIConfigure, key: string, defaultValue: integer): integer
+function UIConfigure:GetInt(key) end
+
+---@param key string
+---@return string?
+---@overload fun(self: UIConfigure, key: string, defaultValue: string?): string?
+function UIConfigure:GetFont(key) end
+
+---@param key string
+---@param value Color?
+function UIConfigure:SetColor(key, value) end
+
+---@param key string
+---@param value Sprite
+function UIConfigure:SetSprite(key, value) end
+
+---@param key string
+---@param value integer?
+function UIConfigure:SetInt(key, value) end
+
+---@param key string
+---@param value string?
+function UIConfigure:SetFont(key, value) end
 
 ---A list that keeps only the viewport's rows plus three alive and reuses them as it scrolls; its script draws rows with DrawCell(rowHandle, index).
 ---@class ListView : Widget
