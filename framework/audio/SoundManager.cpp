@@ -163,9 +163,12 @@ Task SoundManager::PackSound(AudioAttr attr, bool onObject, Handle<GameObject> o
     }
     std::string key = KeyOf(attr.AudioName, attr.AudioType);
     if (PackPlaying(key) >= attr.MaxNum || m_totalPlaying >= m_maxPlayingSound) co_return;
+    // NOTE: a pack sound that did not load is named in the log once, not at every play.
+    if (m_missingPackSounds.count(key)) co_return;
     Handle<SoundManager> self(this);
     Get(key, [self, onObject, obj](std::shared_ptr<AudioClip> clip, const std::string& key) {
         Vector3 at;
+        if (self && !clip) self->m_missingPackSounds.insert(key);
         if (!self || !clip || !CameraPosition(at) || (onObject && !obj)) return;
         ++self->m_packPlaying[key];
         ++self->m_totalPlaying;

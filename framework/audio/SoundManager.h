@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,7 @@ private:
     std::deque<PackAudioInfo> m_loadingPackClipList;
     std::string m_backSoundKey;
     std::map<std::string, int32_t> m_packPlaying;
+    std::set<std::string> m_missingPackSounds;  // pack sound keys whose clip did not load
     int32_t m_totalPlaying = 0;
     int32_t m_audioSwitchCode = 3;
 };

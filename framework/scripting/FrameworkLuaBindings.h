@@ -27,6 +27,7 @@ const LuaBindingSet& EventLuaBindings();       // framework/scripting/lua_bindin
 const LuaBindingSet& WidgetLuaBindings();      // framework/widgets/lua_bindings.cpp
 const LuaBindingSet& EngineControlLuaBindings();  // framework/scripting/lua_bindings_controls.cpp
 const LuaBindingSet& UiAdaptationLuaBindings();   // framework/ui/lua_bindings_adaptation.cpp
+const LuaBindingSet& EffectsLuaBindings();     // framework/effects/lua_bindings.cpp
 
 // The engine layer's own set first, then the above.
 std::vector<const LuaBindingSet*> AllLuaBindings();

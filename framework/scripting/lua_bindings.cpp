@@ -135,7 +135,8 @@ std::vector<const LuaBindingSet*> AllLuaBindings() {
             &EventLuaBindings(),
             &EngineControlLuaBindings(),
             &UiAdaptationLuaBindings(),
-            &WidgetLuaBindings()};
+            &WidgetLuaBindings(),
+            &EffectsLuaBindings()};
 }
 
 std::vector<const LuaBindingSet*> FrameworkLuaBindingSets() {

@@ -7,6 +7,7 @@
 #include "framework/audio/AudioComponentTypes.h"
 #include "framework/core/boot/Main.h"
 #include "framework/core/boot/NUpdate.h"
+#include "framework/effects/EffectComponentTypes.h"
 #include "framework/effects/graphics/GraphicsComponentTypes.h"
 #include "framework/scripting/EventBridgeComponentTypes.h"
 #include "framework/tween/TweenComponentTypes.h"
@@ -88,6 +89,7 @@ void RegisterGameComponentTypes(ComponentRegistry& registry) {
     RegisterEventBridgeComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterWidgetComponents(registry);
+    RegisterEffectComponents(registry);
 }
 
 }  // namespace bv::fw
