@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/ComponentRegistry.h"
 #include "engine/content/PackageWriter.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/core/App.h"
+#include "framework/effects/EffectComponentTypes.h"
 #include "framework/effects/EffectPlayer.h"
 #include "framework/effects/EffectRandom.h"
 #include "framework/effects/NEffectManager.h"
@@ -61,6 +63,7 @@ protected:
 
     void SetUp() override {
         ScriptingTest::SetUp();
+        RegisterEffectComponents(ComponentRegistry::Default());
         EffectRandom::Seed(7);
         AudioOutputOptions o;
         o.backend = AudioBackend::Loopback;
