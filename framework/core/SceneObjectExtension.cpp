@@ -1,5 +1,7 @@
 #include "framework/core/SceneObjectExtension.h"
 
+#include "engine/render/Renderer.h"
+
 namespace bv::fw {
 
 GameObject* SceneObjectExtension::FindRecursively(Transform* t, const std::function<GameObject*(Transform*)>& find) {
@@ -27,6 +29,7 @@ void SceneObjectExtension::SetOrder(GameObject* obj, int order) {
     DoRecursively<int>(obj->transform(), [](Transform* t, int o) {
         for (auto& c : t->gameObject()->components())
             if (auto* target = dynamic_cast<SortingOrderTarget*>(c.get())) target->setSortingOrder(o);
+            else if (auto* renderer = dynamic_cast<Renderer*>(c.get())) renderer->setSortingOrder(o);
     }, order);
 }
 

@@ -11,7 +11,8 @@ namespace bv::fw {
 struct SceneObjectExtension {
     static GameObject* GetSceneObjectByName(GameObject* obj, std::string_view name);
     static void SetLayerRecursively(GameObject* obj, int layer);
-    // Sets the sorting order of every component in the tree that has one (inactive included).
+    // Sets the sorting order of every renderer in the tree and of every other component that has
+    // one (inactive included).
     static void SetOrder(GameObject* obj, int order);
     template <class Arg>
     static void DoRecursively(Transform* t, const std::function<void(Transform*, Arg)>& action, Arg arg) {

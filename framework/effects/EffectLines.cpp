@@ -2,10 +2,16 @@
 
 namespace bv::fw {
 
-// NOTE: the engine has no line renderer component yet; the line effects keep their points
-// themselves meanwhile.
-void EffectLines::SetPoints(Line*, const std::vector<Vector3>&) {}
-void EffectLines::SetWidths(Line*, float, float) {}
-int EffectLines::PointCount(const Line*) { return 0; }
+void EffectLines::SetPoints(LineRenderer* line, const std::vector<Vector3>& points) {
+    line->setPositionCount(int(points.size()));
+    line->SetPositions(points);
+}
+
+void EffectLines::SetWidths(LineRenderer* line, float startWidth, float endWidth) {
+    line->setStartWidth(startWidth);
+    line->setEndWidth(endWidth);
+}
+
+int EffectLines::PointCount(const LineRenderer* line) { return line->positionCount(); }
 
 }  // namespace bv::fw

@@ -6,12 +6,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/particles/ParticleSystem.h"
 
 namespace bv::fw {
 
 class EffectParticles {
 public:
-    using System = Component;
+    using System = ParticleSystem;
 
     // Pre-order, inactive objects included.
     static std::vector<Handle<System>> Collect(GameObject* root);
@@ -25,6 +26,7 @@ public:
     static void SetSimulationSpeed(System* ps, float speed);
     static float SimulationSpeed(const System* ps);
     static bool IsLooping(const System* ps);
+    static void SetLooping(System* ps, bool loop);
     static bool IsAlive(const System* ps);
     static int ParticleCount(const System* ps);
 

@@ -28,7 +28,9 @@ void GameEffect::Die() {
     gameObject()->SetActive(false);
 }
 
-void GameEffect::SetLoop(bool isLoop) { m_isLoop = isLoop; }
+void GameEffect::SetLoop(bool isLoop) {
+    if (EffectParticles::System* ps = m_particleSystem.get()) EffectParticles::SetLooping(ps, isLoop);
+}
 
 void GameEffect::SetOwner(GameObject* owner) {
     m_owner = owner;
@@ -56,8 +58,7 @@ void GameEffect::Update() {
         Follow();
     }
     EffectParticles::System* ps = m_particleSystem.get();
-    const bool loops = m_isLoop || (ps && EffectParticles::IsLooping(ps));
-    if (loops) return;
+    if (ps && EffectParticles::IsLooping(ps)) return;
     if ((m_duration > 0 && m_duration < m_time) || !ps || !EffectParticles::IsAlive(ps)) Die();
 }
 

@@ -27,7 +27,6 @@ public:
     float m_rate = 0;
     float m_duration = 0;  // seconds; 0 or less: until the particles are gone
     float m_time = 0;      // play time
-    bool m_isLoop = false;
     bool isAuto = false;   // stored, not read
 
     void Init();

@@ -1,7 +1,15 @@
 // The line, camera and small effect components, stepped on the simulated clock.
 #include <cmath>
 
+#include "engine/content/Material.h"
+#include "engine/particles/LineRenderer.h"
+#include "engine/core/RectTransform.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "framework/effects/AlphaModifier.h"
+#include "framework/core/SceneObjectExtension.h"
+#include "framework/effects/GameEffect.h"
+#include "framework/ui/EffectSortOrder.h"
 #include "framework/effects/Attacher.h"
 #include "framework/effects/CameraQuake.h"
 #include "framework/effects/ControlTimeScale.h"
@@ -13,7 +21,8 @@
 namespace bv::fw::test {
 namespace {
 
-const char* kLine = R"({"type": "LineEffect", "shotTime": 1, "endTime": 0.5, "duration": 0.2, "lineType": 1})";
+const char* kLine = R"({"type": "LineEffect", "shotTime": 1, "endTime": 0.5, "duration": 0.2, "lineType": 1,
+                          "lineRenderer": "", "startWidth": 0.3, "endWidth": 0.1}, {"type": "LineRenderer"})";
 
 class EffectComponentsTest : public EffectsTest {
 protected:
@@ -272,10 +281,21 @@ TEST_F(EffectComponentsTest, LinePairsAreMadeTopsFirstFromTheLoadedTemplatesAndA
     EXPECT_EQ(g, (std::vector<float>{2, -2, 2, -2})) << "negated toward negative x";
     engine().step();
     EXPECT_FLOAT_EQ(fx().linesNode->child(before + 1)->GetComponent<LineEffect>()->g, -7.75f);
+    for (size_t i = before; i < before + 4; ++i) {
+        auto* r = fx().linesNode->child(i)->GetComponent<LineRenderer>();
+        EXPECT_EQ(r->positionCount(), 1) << "the first point of the drawing phase";
+        EXPECT_FLOAT_EQ(r->startWidth(), 0.3f);
+        EXPECT_FLOAT_EQ(r->endWidth(), 0.1f);
+        auto m = std::dynamic_pointer_cast<Material>(r->material());
+        EXPECT_EQ(m != nullptr, i >= before + 2) << "only the bottom lines get the additive material";
+        if (m) EXPECT_EQ(m->shaderName(), "Mobile/Particles/Additive");
+    }
+    engine().runFrames(29);
+    EXPECT_EQ(fx().linesNode->child(before)->GetComponent<LineRenderer>()->positionCount(), 30);
     fx().CreateLineEffects({0, 0, 0}, {{1, 0, 0}}, "_green_");
     EXPECT_EQ(fx().linesNode->childCount(), before + 4);
     // Each line goes by itself: 30 frames drawing, 4 holding, 15 shrinking.
-    engine().runFrames(60);
+    engine().runFrames(30);
     EXPECT_EQ(fx().linesNode->childCount(), before);
 }
 
@@ -289,6 +309,108 @@ TEST_F(EffectComponentsTest, TheScreenFitFactorComparesTheScreensShapeWithTheUiR
         EXPECT_NEAR(NEffectManager::ScreenFixedK(), c.k, 1e-5f) << c.w << "x" << c.h;
     }
     Screen::SetResolution(1080, 1920);
+}
+
+ParticleSystem* AddSystem(GameObject* o, bool loop, float duration, float lifetime, float rate, float delay = 0) {
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->main.loop = loop;
+    ps->main.duration = duration;
+    ps->main.startLifetime = lifetime;
+    ps->main.startDelay = delay;
+    ps->emission.rateOverTime = rate;
+    return ps;
+}
+
+TEST_F(EffectComponentsTest, AGameEffectFollowsItsUiOwnerAndSwitchesOffWhenTheOwnerFadesOrItsParticlesAreDone) {
+    GameObject* owner = GameObject::CreateUI("Button");
+    owner->rectTransform()->setAnchoredPosition3D({200, 100, 0});
+    auto* group = owner->AddComponent<CanvasGroup>();
+    GameObject* o = GameObject::Create("uifx");
+    o->SetActive(false);  // set up before its system first plays
+    GameObject* child = GameObject::Create("sparks", o->transform());
+    AddSystem(child, false, 0.5f, 0.2f, 40);
+    auto* g = o->AddComponent<GameEffect>();
+    g->Init();
+    EXPECT_FALSE(o->activeSelf());
+    ASSERT_TRUE(g->m_particleSystem);
+    g->SetRate(100);
+    g->SetEffectOffset({0, 50, 0});
+    g->SetOwner(owner);
+    EXPECT_EQ(o->transform()->localPosition(), (Vector3{2, 1.5f, 0})) << "placed at once for a UI owner";
+    g->Play();
+    engine().step();
+    EXPECT_GT(g->m_particleSystem->particleCount(), 0);
+    owner->rectTransform()->setAnchoredPosition3D({-100, 0, 0});
+    engine().step();
+    EXPECT_EQ(o->transform()->localPosition(), (Vector3{-1, 0.5f, 0}));
+    group->setAlpha(0);
+    engine().step();
+    EXPECT_FALSE(o->activeSelf()) << "its owner faded out";
+    EXPECT_EQ(g->m_time, 0);
+
+    group->setAlpha(1);
+    g->Play();
+    int frames = 0;
+    while (o->activeSelf() && frames < 40) {
+        engine().step();
+        ++frames;
+    }
+    // What is left of the half-second cycle (it resumes where it was hidden) plus the last 0.2 s.
+    EXPECT_GE(frames, 8);
+    EXPECT_LE(frames, 16);
+    g->SetTime(0.2f);
+    g->Play();
+    frames = 0;
+    while (o->activeSelf() && frames < 40) {
+        engine().step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5) << "its own time limit first";
+}
+
+TEST_F(EffectComponentsTest, ParticleSystemLengthIsTheLongestSystemOrMinusOneForALoop) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 5>> systems;  // loop, duration, lifetime, rate, delay
+        float length;
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"rate: the longer of duration and lifetime", {{0, 2, 0.5f, 10, 0.25f}}, 2.25f},
+        {"bursts only: the lifetime", {{0, 2, 0.5f, 0, 0.25f}}, 0.75f},
+        {"the longest of two", {{0, 1, 0.5f, 10, 0}, {0, 0.5f, 3, 10, 0}}, 3},
+        {"a loop", {{0, 1, 0.5f, 10, 0}, {1, 1, 1, 10, 0}}, -1},
+    };
+    for (const Case& c : cases) {
+        GameObject* root = GameObject::Create("fx");
+        for (size_t i = 0; i < c.systems.size(); ++i) {
+            GameObject* o = GameObject::Create("s" + std::to_string(i), root->transform());
+            const auto& v = c.systems[i];
+            AddSystem(o, v[0] != 0, v[1], v[2], v[3], v[4]);
+            if (i == 1) o->SetActive(false);  // inactive ones count
+        }
+        GameObject* off = GameObject::Create("off", root->transform());
+        AddSystem(off, true, 9, 9, 9)->emission.enabled = false;  // not emitting: left out
+        EXPECT_FLOAT_EQ(GameEffect::ParticleSystemLength(root->transform()), c.length) << c.name;
+        Object::DestroyImmediate(root);
+    }
+}
+
+TEST_F(EffectComponentsTest, EffectSortOrderAndAPlayersSortOrderReachParticleRenderers) {
+    GameObject* o = GameObject::Create("fx");
+    o->SetActive(false);
+    GameObject* child = GameObject::Create("sparks", o->transform());
+    AddSystem(child, true, 1, 1, 10);
+    auto* r = child->AddComponent<ParticleSystemRenderer>();
+    auto* sort = o->AddComponent<EffectSortOrder>();
+    sort->relativeOrder = 2;
+    o->SetActive(true);
+    EXPECT_EQ(r->sortingOrder(), 2);
+    EXPECT_EQ(child->layer(), 5);
+    sort->SetOrder(10);
+    EXPECT_EQ(r->sortingOrder(), 12);
+    SceneObjectExtension::SetOrder(o, 40);
+    EXPECT_EQ(r->sortingOrder(), 40) << "the order every renderer under an effect object gets";
 }
 
 }  // namespace

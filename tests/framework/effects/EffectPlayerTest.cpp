@@ -240,6 +240,8 @@ TEST_F(EffectPlayerTest, PoolsGetEveryObjectBackAfterAThousandPlays) {
     ASSERT_TRUE(fx().LoadEffectPackSync("Spark"));
     Warm("spark", 0);  // the template loaded before counting
     const size_t live = Object::LiveCount();
+    pools().Release("spark", pools().InstantiateSync("spark"));
+    const size_t perInstance = Object::LiveCount() - live;  // the object, its components and children
     for (int round = 0; round < 50; ++round) {
         for (int i = 0; i < 20; ++i) {
             EffectPlayer* p = fx().LoadEffect(hero, "Spark");
@@ -253,7 +255,7 @@ TEST_F(EffectPlayerTest, PoolsGetEveryObjectBackAfterAThousandPlays) {
     EXPECT_EQ(PoolCounts("spark"), std::make_pair(0, 20)) << "twenty at once at most, all asleep again";
     EXPECT_TRUE(fx().m_destroyingEffectList.empty());
     EXPECT_TRUE(fx().m_loadingEffectList.empty());
-    EXPECT_EQ(Object::LiveCount(), live + 20 * 2) << "the twenty pooled objects and their transforms, nothing else";
+    EXPECT_EQ(Object::LiveCount(), live + 20 * perInstance) << "the twenty pooled objects, nothing else";
 }
 
 TEST_F(EffectPlayerTest, AMissingTemplateIsLoggedOnceAndTheRestOfThePackPlays) {
@@ -380,6 +382,75 @@ TEST_F(EffectPlayerTest, ALoopingPackPlaysUntilSwitchedOff) {
     engine().runFrames(3);
     EXPECT_EQ(*stops, std::vector<EffectPlayer*>{p});
     EXPECT_EQ(*starts, 1) << "a new list, a new start";
+}
+
+}  // namespace
+}  // namespace bv::fw::test
+
+namespace bv::fw::test {
+namespace {
+
+class EffectParticlesTest : public EffectPlayerTest {};
+
+TEST_F(EffectParticlesTest, ScaleAndSpeedReachTheParticleSystemsOfStartedAndLaterEffectsAndAreUndoneOnReturn) {
+    for (const char* t : {"spark", "ring", "smoke"}) Warm(t, 1);
+    EffectPlayer* p = Ready("Timed");
+    p->setEnabled(true);
+    engine().step();
+    GameObject* spark = Objects(p)[0];
+    GameObject* ring = Objects(p)[1];
+    GameObject* glow = spark->transform()->Find("glow")->gameObject();
+    p->SetScale(2);
+    p->SetPlaybackSpeed(3);
+    EXPECT_EQ(spark->transform()->localScale(), (Vector3{2, 2, 2}));
+    EXPECT_EQ(glow->transform()->localScale(), (Vector3{2, 2, 2})) << "every system under the object";
+    EXPECT_EQ(glow->GetComponent<ParticleSystem>()->main.simulationSpeed, 3);
+    EXPECT_EQ(ring->transform()->localScale(), (Vector3{1, 1, 1})) << "not started yet";
+    p->SetScale(0.5f);
+    EXPECT_EQ(glow->transform()->localScale(), (Vector3{0.5f, 0.5f, 0.5f})) << "the old factor is undone first";
+    engine().runFrames(3);
+    EXPECT_EQ(ring->transform()->localScale(), (Vector3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(ring->GetComponent<ParticleSystem>()->main.simulationSpeed, 3);
+    EXPECT_GT(ring->GetComponent<ParticleSystem>()->particleCount(), 0);
+    p->setEnabled(false);
+    engine().step();
+    for (GameObject* o : {spark, glow, ring}) {
+        EXPECT_EQ(o->transform()->localScale(), (Vector3{1, 1, 1})) << o->name();
+        EXPECT_EQ(o->GetComponent<ParticleSystem>()->main.simulationSpeed, 1) << o->name();
+    }
+}
+
+TEST_F(EffectParticlesTest, AFadingPacksParticlesLiveOnWithoutEmittingUntilTheObjectGoesBack) {
+    Warm("spark", 1);
+    EffectPlayer* p = Ready("Fade");
+    p->setEnabled(true);
+    engine().step();
+    auto* ps = Objects(p)[0]->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(engine().runUntil([&] { return !p->enabled(); }, 10));
+    EXPECT_FALSE(ps->isEmitting());
+    const int live = ps->particleCount();
+    EXPECT_GT(live, 0) << "the live ones finish";
+    engine().step();
+    EXPECT_LE(ps->particleCount(), live);
+    EXPECT_TRUE(ps->gameObject()->activeInHierarchy());
+    engine().runFrames(12);
+    EXPECT_EQ(ps->particleCount(), 0) << "half a second later they are gone, the object still out";
+    EXPECT_EQ(PoolCounts("spark"), std::make_pair(1, 0));
+}
+
+TEST_F(EffectParticlesTest, APooledObjectStartsAFreshBurstEachPlay) {
+    Warm("spark", 1);
+    std::vector<int> counts;
+    for (int play = 0; play < 2; ++play) {
+        EffectPlayer* p = Ready("Spark");
+        p->setEnabled(true);
+        engine().runFrames(3);
+        counts.push_back(Objects(p)[0]->GetComponent<ParticleSystem>()->particleCount());
+        p->setEnabled(false);
+        engine().step();
+    }
+    EXPECT_GT(counts[0], 0);
+    EXPECT_EQ(counts[0], counts[1]) << "cleared, rewound and reseeded: the same particles again";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/particles/ParticleComponentTypes.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/core/App.h"
@@ -29,6 +31,10 @@
 namespace bv::fw::test {
 
 inline const std::string kEffects = "ResourcesDynamic/ArtRes/Effects/";
+// A one-second burst of sparks living half a second, from a fixed seed.
+inline const char* kSparks =
+    R"({"type": "ParticleSystem", "duration": 1, "looping": false, "startLifetime": 0.5, "startSpeed": 1,
+        "randomSeed": 3, "emission": {"rateOverTime": 40}})";
 
 // A template of one root named `name` (extension dropped) with the given components and
 // children JSON.
@@ -57,12 +63,16 @@ protected:
     // Packs by name (JSON of the pack without its "type"); written before SetUp's StartLua.
     virtual std::map<std::string, std::string> Packs() { return {}; }
     virtual std::vector<PackageSource> Templates() {
-        return {EffectTemplate("spark.prefab"), EffectTemplate("ring.prefab"), EffectTemplate("smoke.prefab"),
-                EffectTemplate("bolt.prefab", R"({"type": "UVChainLightning", "detail": 1, "displacement": 4})")};
+        return {EffectTemplate("spark.prefab", std::string(kSparks) + R"(, {"type": "ParticleSystemRenderer"})",
+                               R"({"name": "glow", "components": [)" + std::string(kSparks) + "]}"),
+                EffectTemplate("ring.prefab", kSparks), EffectTemplate("smoke.prefab"),
+                EffectTemplate("bolt.prefab", R"({"type": "UVChainLightning", "detail": 1, "displacement": 4, "_lineRender": ""},
+                                                 {"type": "LineRenderer"})")};
     }
 
     void SetUp() override {
         ScriptingTest::SetUp();
+        RegisterParticleComponents(ComponentRegistry::Default());
         RegisterEffectComponents(ComponentRegistry::Default());
         EffectRandom::Seed(7);
         AudioOutputOptions o;
