@@ -79,16 +79,9 @@ protected:
         o.backend = AudioBackend::Loopback;
         ASSERT_TRUE(AudioSystem::Get().Open(o));
         WritePackage("resourcesdynamic_artres_effects.unity3d", Templates());
-        std::vector<PackageSource> packs;
-        for (const auto& [name, json] : Packs())
-            packs.push_back({name + ".asset", "EffectPack", "{\"type\": \"EffectPack\", " + json.substr(json.find('{') + 1)});
-        WritePackage("resourcesdynamic_artres_effectsconfig_effectpacks.unity3d", packs);
-        auto wav = bv::test::MakeWavOf(1, 48000, std::vector<float>(4800, 0.1f));
-        WritePackage("resourcesdynamic_artres_sounds.unity3d", {{"hit.wav", "AudioClip", std::string(wav.begin(), wav.end())}});
-        ScriptFiles scripts;
-        for (const auto& e : std::filesystem::directory_iterator(BV_EFFECTS_TEST_SCRIPTS))
-            if (e.path().extension() == ".lua") scripts[e.path().filename().string() + ".bytes"] = bv::test::ReadFile(e.path());
-        WriteScriptPackage("lua.unity3d", scripts);
+        WritePackage("resourcesdynamic_artres_effectsconfig_effectpacks.unity3d", PackSources());
+        WritePackage("resourcesdynamic_artres_sounds.unity3d", Sounds());
+        WriteScripts();
         ASSERT_TRUE(StartLua());
         App::Instance().AddManager<ObjectPoolManager>("ObjectPoolManager");
         App::objectPoolManager()->InitObjectPool();
@@ -103,6 +96,23 @@ protected:
         hand->transform()->setLocalPosition({1, 2, 0});
         engine().step();
     }
+    virtual std::vector<PackageSource> PackSources() {
+        std::vector<PackageSource> packs;
+        for (const auto& [name, json] : Packs())
+            packs.push_back({name + ".asset", "EffectPack", "{\"type\": \"EffectPack\", " + json.substr(json.find('{') + 1)});
+        return packs;
+    }
+    virtual std::vector<PackageSource> Sounds() {
+        auto wav = bv::test::MakeWavOf(1, 48000, std::vector<float>(4800, 0.1f));
+        return {{"hit.wav", "AudioClip", std::string(wav.begin(), wav.end())}};
+    }
+    virtual void WriteScripts() {
+        ScriptFiles scripts;
+        for (const auto& e : std::filesystem::directory_iterator(BV_EFFECTS_TEST_SCRIPTS))
+            if (e.path().extension() == ".lua") scripts[e.path().filename().string() + ".bytes"] = bv::test::ReadFile(e.path());
+        WriteScriptPackage("lua.unity3d", scripts);
+    }
+
     void WritePackage(const std::string& file, const std::vector<PackageSource>& entries) {
         auto bytes = BuildPackage(entries);
         bv::test::WriteFile(m_Dir / file, std::string(bytes.begin(), bytes.end()));

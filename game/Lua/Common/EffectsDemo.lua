@@ -1,0 +1,61 @@
+-- The sample's effects in the battle: a hit pack on the target (sparks on its "Body" bone, a ring
+-- at its feet, two sounds, a shake of the target), a lightning line from one hero to the other,
+-- and a bloom on the battle camera. Each step logs what it started and when it finished.
+local EffectsDemo = { name = "EffectsDemo" }
+
+local log = function(fmt, ...) print("[lua] " .. string.format(fmt, ...)) end
+local started = false
+
+-- Starts the effect manager's tasks once, and loads the two packs so players get them at once.
+function EffectsDemo.Init(logger)
+    log = logger or log
+    if started then return end
+    started = true
+    local fx = App.NEffectManager
+    fx:Init()
+    for _, name in ipairs({ "HitPack", "LightningPack" }) do
+        if not fx:LoadEffectPackSync(name) then log("effects: pack %s is missing", name) end
+    end
+end
+
+function EffectsDemo:OnHitStart(player)
+    log("effects: hit pack started on %s (%d objects)", player.gameObject.name, #player.EffectList.Effects)
+end
+
+-- The hit pack on target; returns its player.
+function EffectsDemo.Hit(target)
+    local fx = App.NEffectManager
+    local player = fx:LoadEffect(target, "HitPack", EffectsDemo, EffectsDemo.OnHitStart)
+    if not player then return nil end
+    player.IsOnce = true
+    player:AddOnStop(function(p) log("effects: hit pack done on %s", p.gameObject.name) end)
+    player.enabled = true
+    return player
+end
+
+-- A lightning line from one hero to the other for the pack's lifetime.
+function EffectsDemo.Lightning(from, to)
+    local fx = App.NEffectManager
+    local player = fx:LoadEffect(from, "LightningPack")
+    if not player then return nil end
+    player.IsOnce = true
+    player.LineEffectFrom = from.transform
+    player.LineEffectTo = to.transform
+    player:AddOnStart(function(p) log("effects: lightning from %s to %s", from.name, to.name) end)
+    player:AddOnStop(function(p) log("effects: lightning done") end)
+    player.enabled = true
+    return player
+end
+
+-- Everything at once, as the battle's first exchange.
+function EffectsDemo.Battle(attacker, target, logger)
+    EffectsDemo.Init(logger)
+    if not attacker or not target then
+        log("effects: the battle needs two heroes")
+        return
+    end
+    EffectsDemo.Lightning(attacker, target)
+    EffectsDemo.Hit(target)
+end
+
+return EffectsDemo
