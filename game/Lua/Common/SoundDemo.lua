@@ -1,8 +1,8 @@
 -- The sample's sound at boot: lobby music, the music switch turned off and on again as the
--- settings panel would, a click, and the two sounds of the hit effect pack (HitPack.effect).
+-- settings panel would, a click, and the two sounds of the hit effect pack (HitPack.asset).
 local SoundDemo = {}
 
--- The sounds of ResourcesDynamic/ArtRes/Effects/HitPack.effect, as the effect manager hands them on.
+-- The sounds of ResourcesDynamic/ArtRes/EffectsConfig/EffectPacks/HitPack.asset, as the effect manager hands them on.
 SoundDemo.HitPack = {
     {AudioName = "hit", AudioType = "wav", DelayTime = 0.2, MaxNum = 2},
     {AudioName = "whoosh", AudioType = "wav", DelayTime = 0.5, MaxNum = 1},
