@@ -3,7 +3,11 @@
 #include <string>
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/Material.h"
 #include "framework/effects/Attacher.h"
+#include "framework/effects/CameraPostEffectController.h"
+#include "framework/effects/CameraPostEffectRenderer.h"
+#include "framework/effects/SnapshotBlurImage.h"
 #include "framework/effects/CameraQuake.h"
 #include "framework/effects/ControlTimeScale.h"
 #include "framework/effects/EffectPlayer.h"
@@ -167,12 +171,39 @@ void RegisterSmall(ComponentRegistry& r) {
                                  [](ControlTimeScale&, const ControlTimeScale&) {});
 }
 
+void RegisterPostEffects(ComponentRegistry& r) {
+    r.Register<CameraPostEffectController>("CameraPostEffectController", [](CameraPostEffectController&, FieldReader&) {},
+                                           [](CameraPostEffectController&, const CameraPostEffectController&) {});
+    r.Register<CameraPostEffectRenderer>(
+        "CameraPostEffectRenderer",
+        [](CameraPostEffectRenderer& c, FieldReader& f) {
+            if (auto m = f.getAsset<Material>("fastBloomMaterial")) c.fastBloomMaterial = m;
+            c.threshold = f.getFloat("threshold", c.threshold);
+            c.intensity = NonNegative(f, "intensity", c.intensity);
+            c.blurSize = NonNegative(f, "blurSize", c.blurSize);
+            c.blurIterations = f.getInt("blurIterations", c.blurIterations);
+            if (c.blurIterations < 1 || c.blurIterations > 8) f.fail("blurIterations", "1 to 8");
+            c.applyBloom = f.getBool("applyBloom", c.applyBloom);
+        },
+        [](CameraPostEffectRenderer& d, const CameraPostEffectRenderer& s) {
+            d.fastBloomMaterial = s.fastBloomMaterial;
+            d.threshold = s.threshold;
+            d.intensity = s.intensity;
+            d.blurSize = s.blurSize;
+            d.blurIterations = s.blurIterations;
+            d.applyBloom = s.applyBloom;
+        });
+    r.Register<SnapshotBlurImage>("SnapshotBlurImage", [](SnapshotBlurImage&, FieldReader&) {},
+                                  [](SnapshotBlurImage&, const SnapshotBlurImage&) {});
+}
+
 }  // namespace
 
 void RegisterEffectComponents(ComponentRegistry& registry) {
     RegisterPlayers(registry);
     RegisterLines(registry);
     RegisterSmall(registry);
+    RegisterPostEffects(registry);
 }
 
 }  // namespace bv::fw

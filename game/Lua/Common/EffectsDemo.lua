@@ -47,13 +47,34 @@ function EffectsDemo.Lightning(from, to)
     return player
 end
 
--- Everything at once, as the battle's first exchange.
-function EffectsDemo.Battle(attacker, target, logger)
+-- A camera like the scene's that draws the same picture with bloom, over it (one depth higher).
+function EffectsDemo.Bloom(sceneCamera)
+    local template = App.ResourceManager:LoadPrefabSyncLua("ResourcesDynamic/ArtRes/Effects/BloomRig.prefab")
+    if not template or not sceneCamera then
+        log("effects: no bloom camera")
+        return nil
+    end
+    local rig = template:Instantiate(nil)
+    local camera = rig.transform:Find("BloomCamera").gameObject:GetComponent("Camera")
+    camera.transform.position = sceneCamera.transform.position
+    camera.transform.rotation = sceneCamera.transform.rotation
+    camera.orthographic = sceneCamera.orthographic
+    camera.orthographicSize = sceneCamera.orthographicSize
+    camera.fieldOfView = sceneCamera.fieldOfView
+    camera.backgroundColor = sceneCamera.backgroundColor
+    camera.depth = sceneCamera.depth + 1
+    log("effects: bloom over %s", sceneCamera.gameObject.name)
+    return rig
+end
+
+-- Everything at once, as the battle's first exchange (the bloom when a camera is given).
+function EffectsDemo.Battle(attacker, target, logger, sceneCamera)
     EffectsDemo.Init(logger)
     if not attacker or not target then
         log("effects: the battle needs two heroes")
         return
     end
+    if sceneCamera then EffectsDemo.Bloom(sceneCamera) end
     EffectsDemo.Lightning(attacker, target)
     EffectsDemo.Hit(target)
 end

@@ -288,7 +288,9 @@ TEST_F(EffectComponentsTest, LinePairsAreMadeTopsFirstFromTheLoadedTemplatesAndA
         EXPECT_FLOAT_EQ(r->endWidth(), 0.1f);
         auto m = std::dynamic_pointer_cast<Material>(r->material());
         EXPECT_EQ(m != nullptr, i >= before + 2) << "only the bottom lines get the additive material";
-        if (m) EXPECT_EQ(m->shaderName(), "Mobile/Particles/Additive");
+        if (m) {
+            EXPECT_EQ(m->shaderName(), "Mobile/Particles/Additive");
+        }
     }
     engine().runFrames(29);
     EXPECT_EQ(fx().linesNode->child(before)->GetComponent<LineRenderer>()->positionCount(), 30);

@@ -1,5 +1,5 @@
 // What players see of the sample's battle effects: headless 256 x 256 frames of the hit pack and
-// the lightning at fixed times (fixed seeds, the simulated clock), compared with golden PNGs.
+// the lightning under the bloom camera at fixed times (fixed seeds, the simulated clock), compared with golden PNGs.
 #include "engine/render/Camera.h"
 #include "engine/render/gles/GraphicsDevice.h"
 #include "engine/render/gles/RenderPipeline.h"
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(EffectFramesTest, TheBattlesHitAndLightningAtFixedTimes) {
     ASSERT_EQ(Run("demo = require('Common/EffectsDemo')\n"
-                  "demo.Battle(GameObject.Find('HeroA'), GameObject.Find('HeroB'), function() end)"),
+                  "demo.Battle(GameObject.Find('HeroA'), GameObject.Find('HeroB'), function() end, Camera.main)"),
               "");
     struct Shot {
         int frame;

@@ -1,6 +1,8 @@
 // The sample game's effects (game/Lua/Common/EffectsDemo.lua with the game's own packs,
 // templates, materials and sounds) played between two heroes as the battle scene would.
 #include "engine/particles/LineRenderer.h"
+#include "framework/effects/CameraPostEffectController.h"
+#include "framework/effects/CameraPostEffectRenderer.h"
 #include "tests/framework/effects/EffectsFixture.h"
 
 namespace bv::fw::test {
@@ -48,7 +50,7 @@ TEST_F(EffectsDemoTest, TheBattlesHitPackAndLightningPlayBetweenTwoHeroesAndGive
     GameObject* b = Hero("HeroB", {2, 0, 0});
     ASSERT_EQ(Run("logged = {} demo = require('Common/EffectsDemo')\n"
                   "demo.Battle(GameObject.Find('HeroA'), GameObject.Find('HeroB'),"
-                  " function(fmt, ...) logged[#logged + 1] = string.format(fmt, ...) end)"),
+                  " function(fmt, ...) logged[#logged + 1] = string.format(fmt, ...) end, Camera.main)"),
               "");
     int maxBolt = 0, maxSparks = 0;
     bool sounded = false;
@@ -74,12 +76,21 @@ TEST_F(EffectsDemoTest, TheBattlesHitPackAndLightningPlayBetweenTwoHeroesAndGive
     EXPECT_NEAR(b->transform()->position().x, 2, 1e-4f) << "and came back to rest";
     engine().runFrames(110);  // the fading hit pack's objects come back 5 s after its stop
     EXPECT_EQ(Lines(),
+              "effects: bloom over Main Camera\n"
               "effects: lightning from HeroA to HeroB\n"
               "effects: hit pack started on HeroB (2 objects)\n"
               "effects: hit pack done on HeroB\n"
               "effects: lightning done");
     for (const char* pool : {"Lightning", "HitSpark", "HitRing"}) EXPECT_EQ(PoolCounts(pool), std::make_pair(0, 1)) << pool;
     EXPECT_TRUE(log().messages(LogType::Error).empty()) << log().messages(LogType::Error).front();
+    GameObject* rig = GameObject::Find("BloomRig");
+    ASSERT_TRUE(rig);
+    auto* bloom = rig->transform()->Find("BloomCamera")->gameObject()->GetComponent<CameraPostEffectRenderer>();
+    ASSERT_TRUE(bloom);
+    EXPECT_TRUE(bloom->applyBloom);
+    EXPECT_EQ(bloom->mRenderTexture, rig->GetComponent<CameraPostEffectController>()->mRenderTexture);
+    EXPECT_TRUE(bloom->mRenderTexture) << "the rig's camera draws through the controller's texture";
+    EXPECT_EQ(bloom->mCamera->depth(), Camera::main()->depth() + 1);
     (void)a;
 }
 

@@ -17,7 +17,9 @@
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleComponentTypes.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/ui/UiComponentTypes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/core/App.h"
 #include "framework/effects/EffectComponentTypes.h"
@@ -72,6 +74,8 @@ protected:
 
     void SetUp() override {
         ScriptingTest::SetUp();
+        m_TemporariesBefore = RenderTexture::temporaryCount();
+        RegisterUiComponents(ComponentRegistry::Default());  // cameras and the rest of the engine's types
         RegisterParticleComponents(ComponentRegistry::Default());
         RegisterEffectComponents(ComponentRegistry::Default());
         EffectRandom::Seed(7);
@@ -111,6 +115,13 @@ protected:
         for (const auto& e : std::filesystem::directory_iterator(BV_EFFECTS_TEST_SCRIPTS))
             if (e.path().extension() == ".lua") scripts[e.path().filename().string() + ".bytes"] = bv::test::ReadFile(e.path());
         WriteScriptPackage("lua.unity3d", scripts);
+    }
+
+    void TearDown() override {
+        // NOTE: the renderer keeps free temporary textures for the process; the ones a test's
+        // bloom added are not left alive by the test.
+        m_LiveBefore += size_t(RenderTexture::temporaryCount() - m_TemporariesBefore);
+        ScriptingTest::TearDown();
     }
 
     void WritePackage(const std::string& file, const std::vector<PackageSource>& entries) {
@@ -154,6 +165,7 @@ protected:
 
     GameObject* hero = nullptr;
     GameObject* hand = nullptr;
+    int m_TemporariesBefore = 0;
 };
 
 }  // namespace bv::fw::test
