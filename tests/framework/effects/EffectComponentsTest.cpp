@@ -9,6 +9,7 @@
 #include "framework/effects/AlphaModifier.h"
 #include "framework/core/SceneObjectExtension.h"
 #include "framework/effects/GameEffect.h"
+#include "framework/effects/Particle.h"
 #include "framework/ui/EffectSortOrder.h"
 #include "framework/effects/Attacher.h"
 #include "framework/effects/CameraQuake.h"
@@ -31,6 +32,12 @@ protected:
         t.push_back(EffectTemplate("line_orange_top.prefab", kLine));
         t.push_back(EffectTemplate("line_orange_bottom.prefab", kLine));
         return t;
+    }
+    void WriteScripts() override {
+        EffectsTest::WriteScripts();
+        auto star = Texture2D::Create(4, 4);
+        auto png = star->EncodeToPNG();
+        WritePackage("resourcesdynamic_artres_atlas_fx.unity3d", {{"star.png", "Texture2D", std::string(png.begin(), png.end())}});
     }
 };
 
@@ -413,6 +420,32 @@ TEST_F(EffectComponentsTest, EffectSortOrderAndAPlayersSortOrderReachParticleRen
     EXPECT_EQ(r->sortingOrder(), 12);
     SceneObjectExtension::SetOrder(o, 40);
     EXPECT_EQ(r->sortingOrder(), 40) << "the order every renderer under an effect object gets";
+}
+
+TEST_F(EffectComponentsTest, ParticleTexturesComeFromAnAtlasFolderAndChangeTheSharedMaterial) {
+    auto shared = std::make_shared<Material>("sparks", "Mobile/Particles/Additive");
+    auto make = [&](const std::string& name) {
+        GameObject* o = GameObject::Create(name);
+        o->SetActive(false);
+        o->AddComponent<ParticleSystemRenderer>()->setMaterial(shared);
+        auto* p = o->AddComponent<Particle>();
+        o->SetActive(true);
+        return p;
+    };
+    Particle* a = make("a");
+    Particle* b = make("b");
+    EXPECT_EQ(a->m_Material, shared);
+    a->SetParticleTexture("fx", "star");
+    EXPECT_EQ(shared->GetTexture("_MainTex"), "ResourcesDynamic/ArtRes/Atlas/fx/star.png");
+    EXPECT_EQ(b->m_Material->GetTexture("_MainTex"), shared->GetTexture("_MainTex")) << "every object sharing it";
+    a->SetParticleTexture("fx", "nope");
+    EXPECT_EQ(shared->GetTexture("_MainTex"), "ResourcesDynamic/ArtRes/Atlas/fx/star.png") << "a missing sprite changes nothing";
+    EXPECT_EQ(Errors("no texture ResourcesDynamic/ArtRes/Atlas/fx/nope.png"), 1);
+    GameObject* bare = GameObject::Create("bare");
+    auto* none = bare->AddComponent<Particle>();
+    EXPECT_FALSE(none->m_Material);
+    none->SetParticleTexture("fx", "star");  // nothing to change, nothing logged
+    EXPECT_EQ(Errors("Particle"), 1);
 }
 
 }  // namespace
