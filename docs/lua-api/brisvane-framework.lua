@@ -3559,3 +3559,314 @@ CountDownFormatTime.FormatTypeEnum = FormatTypeEnum
 ---@type IntroPoint
 IntroInfoSender.IntroPoint = IntroPoint
 
+---One visual effect as data: particle objects with delays and placement, sounds and owner tweens.
+---@class EffectPack : Object
+---@field LifeTime number
+---@field IsLoop boolean
+---@field IsFadeOut boolean
+---@field IsPlaySync boolean
+---@field ReleaseTime number
+---@field AttributeCount integer read-only
+---@field AudioCount integer read-only
+---@field TweenCount integer read-only
+EffectPack = {}
+
+function EffectPack:SortByDelayTime() end
+
+---0-based; "" past the end.
+---@param index integer
+---@return string
+function EffectPack:GetBoneName(index) end
+
+---One pooled particle object during one play.
+---@class Effect
+---@field EffectObject GameObject read-only
+---@field m_refObject GameObject read-only
+---@field m_anchor GameObject read-only
+---@field m_scaleChange number read-only
+---@field m_speedChange number read-only
+---@field m_layer integer read-only
+Effect = {}
+
+---One play of a pack: its effects in attribute order.
+---@class EffectList
+---@field Effects Effect[] read-only
+---@field IsLoading boolean read-only
+---@field EffectPack EffectPack read-only
+---@field DestroyTime number read-only
+---@field OnlyLoad boolean read-only
+---@field LoadCount integer read-only
+EffectList = {}
+
+---Set: ignored below -998.
+---@class EffectPlayer : Behaviour
+---@field EffectPackName string
+---@field EffectPack EffectPack
+---@field EffectList EffectList
+---@field PlayedTime number
+---@field IsPlaying boolean read-only
+---@field IsOnce boolean
+---@field IsLocal boolean
+---@field OnlyNAttachRotate boolean
+---@field IsObjectNeedDestroy boolean
+---@field Offset Vector3
+---@field LineEffectFrom Transform
+---@field LineEffectTo Transform
+---@field Scale number
+---@field PlaybackSpeed number
+---@field Layer integer
+---@field SortOrder integer
+---@field Rotation Quaternion
+---@field LocalRotation Quaternion
+EffectPlayer = {}
+
+---listener(player), or (table, func) for func(table, player); called at each play's first start.
+---@param listener any?
+---@param func any?
+function EffectPlayer:AddOnStart(listener, func) end
+
+---@param listener any?
+---@param func any?
+function EffectPlayer:AddOnStop(listener, func) end
+
+---The index-th Particle (0-based) under the first effect's object gets the atlas sprite.
+---@param index integer
+---@param atlasName string
+---@param spriteName string
+function EffectPlayer:SetParticleTexture(index, atlasName, spriteName) end
+
+---@param self any?
+---@param call any?
+---@param name string
+function EffectPlayer:SetClipOnComplete(self, call, name) end
+
+---@param name string
+function EffectPlayer:RemoveClipOnComplete(name) end
+
+---Effect packs, their players and pools, the line templates (App.NEffectManager).
+---@class NEffectManager : Manager
+---@field ScreenFixedK number static; read-only
+---@field m_effectPlayers EffectPlayer[] read-only
+NEffectManager = {}
+
+---Starts the creation and return tasks; call once.
+function NEffectManager:Init() end
+
+---@param name string
+---@return EffectPack
+function NEffectManager:LoadEffectPackSync(name) end
+
+---A new player for pack name on refObject (disabled: enable it to play); callback(self, player) at its first start.
+---@param refObject GameObject
+---@param name string
+---@param self any?
+---@param callback any?
+---@return EffectPlayer
+---@overload fun(self: NEffectManager, position: Vector3, rotation: Quaternion, name: string, self: any?, callback: any?): EffectPlayer
+function NEffectManager:LoadEffect(refObject, name, self, callback) end
+
+---@param refObject GameObject
+---@param effectPack EffectPack
+---@return EffectPlayer
+function NEffectManager:CreatEffect(refObject, effectPack) end
+
+---@param position Vector3
+---@param rotation Quaternion
+---@param effectPack EffectPack
+---@return EffectPlayer
+function NEffectManager:CreateEffect(position, rotation, effectPack) end
+
+---Warms count objects of every attribute of the pack; call(self) once per object that loads.
+---@param name string
+---@param count integer
+---@param self any?
+---@param call any?
+---@return EffectList
+function NEffectManager:PreLoadEffectsObjs(name, count, self, call) end
+
+---@param effectList EffectList
+function NEffectManager:StopEffects(effectList) end
+
+---@param name string
+---@return GameObject
+function NEffectManager:CreateObject(name) end
+
+---Destroys it 5 seconds later, if it is active and the manager enabled.
+---@param gameObject GameObject
+function NEffectManager:DestroyObject(gameObject) end
+
+---@param refObject GameObject
+---@return EffectPlayer[]
+---@overload fun(self: NEffectManager, refObject: GameObject, packName: string): EffectPlayer[]
+function NEffectManager:GetEffectPlayers(refObject) end
+
+function NEffectManager:InitLine() end
+
+---colorName with its underscores: "_orange_" selects line_orange_top and line_orange_bottom.
+---@param from Vector3
+---@param tos Vector3[]
+---@param colorName string
+---@param gs number[]?
+function NEffectManager:CreateLineEffects(from, tos, colorName, gs) end
+
+---m_effectPlayers[name]: the scripts' own table of players.
+---@param name string
+---@return EffectPlayer
+function NEffectManager:GetPlayer(name) end
+
+---@param name string
+---@param player EffectPlayer
+function NEffectManager:SetPlayer(name, player) end
+
+---@class LineEffect : Behaviour
+---@field duration number
+---@field endTime number
+---@field shotTime number
+---@field from Vector3
+---@field to Vector3
+---@field g number
+---@field startWidth number
+---@field endWidth number
+---@field PointCount integer read-only
+LineEffect = {}
+
+function LineEffect:InitLine() end
+
+function LineEffect:CalPathPosition() end
+
+---@param distance number
+---@return number
+function LineEffect.GetGByDistance(distance) end
+
+---@param from Vector3
+---@param to Vector3
+---@return number
+function LineEffect.CalDistance(from, to) end
+
+function LineEffect:OnReset() end
+
+---@class UVChainLightning : Behaviour
+---@field detail number
+---@field displacement number
+---@field target Transform
+---@field start Transform
+---@field yOffset number
+---@field isBerzier boolean
+---@field berzierPointOffset Vector3
+---@field berzierSample integer
+---@field PointCount integer read-only
+UVChainLightning = {}
+
+---@class Particle : Behaviour
+Particle = {}
+
+---@param atlasName string
+---@param spriteName string
+function Particle:SetParticleTexture(atlasName, spriteName) end
+
+---@class Attacher : Behaviour
+---@field IsFixedTranslate boolean
+---@field IsFixedRotation boolean
+---@field IsFixedScale boolean
+Attacher = {}
+
+---Shakes its object: count jolts, duration apart, shrinking to nothing, after delay.
+---@class CameraQuake : Behaviour
+---@field IsQuake boolean
+---@field size number
+---@field sizex number
+---@field sizey number
+---@field sizez number
+---@field count integer
+---@field delay number
+---@field duration number
+---@field originPos Vector3
+---@field isQuake boolean
+---@field countTimer integer
+---@field durationTimer number
+---@field delayTimer number
+CameraQuake = {}
+
+function CameraQuake:Play() end
+
+function CameraQuake:Stop() end
+
+---@class ControlTimeScale : Behaviour
+ControlTimeScale = {}
+
+---Sets the game's time scale (negative is taken as 0).
+---@param timeSpeed number
+function ControlTimeScale:ControlTimeSpeed(timeSpeed) end
+
+---Set: eases toward it, at most MaxDuration seconds for a full change.
+---@class AlphaModifier : Behaviour
+---@field Alpha number
+---@field MaxDuration number
+AlphaModifier = {}
+
+---@param alpha number
+function AlphaModifier:ForcedSet(alpha) end
+
+---A particle effect following an owner; switches itself off when done.
+---@class GameEffect : Behaviour
+---@field isAuto boolean
+GameEffect = {}
+
+function GameEffect:Init() end
+
+function GameEffect:Play() end
+
+function GameEffect:Stop() end
+
+function GameEffect:Die() end
+
+---@param isLoop boolean
+function GameEffect:SetLoop(isLoop) end
+
+---@param owner GameObject
+function GameEffect:SetOwner(owner) end
+
+---@param name string
+function GameEffect:SetGroup(name) end
+
+---@param time number
+function GameEffect:SetTime(time) end
+
+function GameEffect:ResetTime() end
+
+---@param offset Vector3
+function GameEffect:SetEffectOffset(offset) end
+
+---@param rate number
+function GameEffect:SetRate(rate) end
+
+----1 when a system under it loops; else the longest delay plus lifetime or duration; 0 when none.
+---@param transform Transform
+---@return number
+function GameEffect.ParticleSystemLength(transform) end
+
+---Gives the cameras under its object one screen-sized texture on their way to the screen.
+---@class CameraPostEffectController : Behaviour
+---@field mRenderTexture Texture2D read-only
+CameraPostEffectController = {}
+
+---A camera's picture through the controller's texture to the screen, with bloom when applyBloom is set.
+---@class CameraPostEffectRenderer : Behaviour
+---@field threshold number
+---@field intensity number
+---@field blurSize number
+---@field blurIterations integer
+---@field applyBloom boolean
+CameraPostEffectRenderer = {}
+
+---@param renderTexture Texture2D
+function CameraPostEffectRenderer:SetRenderTexture(renderTexture) end
+
+---Draws source with bloom to the screen.
+---@param source Texture2D
+function CameraPostEffectRenderer:ApplyBloom(source) end
+
+---Draws one frame with its image's material, then a still of that frame's screen.
+---@class SnapshotBlurImage : Behaviour
+SnapshotBlurImage = {}
+
