@@ -30,24 +30,26 @@ public:
             } else if (!m_Median.count(key)) {
                 m_Median[key] = r.GetAdjustedRealTime();  // no repetitions: the single run
             }
+            m_Unit[key] = benchmark::GetTimeUnitString(r.time_unit);
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nmedians (ms) and ratio baseline / ours (> 1: ours faster)\n");
+        std::printf("\nmedians and ratio baseline / ours (> 1: ours faster)\n");
         for (const RatioPair& p : m_Pairs) {
             auto o = m_Median.find(p.ours);
             auto b = m_Median.find(p.baseline);
             if (o == m_Median.end() || b == m_Median.end()) continue;
-            std::printf("  %-58s ours %9.2f  base %9.2f  ratio %6.2f\n", p.label.c_str(), o->second, b->second,
-                        b->second / o->second);
+            std::printf("  %-58s ours %9.2f  base %9.2f %-2s  ratio %6.2f\n", p.label.c_str(), o->second, b->second,
+                        m_Unit[p.ours].c_str(), b->second / o->second);
         }
     }
 
 private:
     std::vector<RatioPair> m_Pairs;
     std::map<std::string, double> m_Median;
+    std::map<std::string, std::string> m_Unit;
 };
 
 }  // namespace bv::bench

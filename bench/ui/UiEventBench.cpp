@@ -10,6 +10,7 @@
 
 #include "bench/support/MedianMain.h"
 #include "bench/support/MedianRatioReporter.h"
+#include "bench/ui/PanelBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         pairs.push_back({std::string("tap (two raycasts + dispatch), ") + n + " graphics", std::string("Ours_Tap/") + n,
                          std::string("Plain_Tap/") + n});
     }
+    for (auto& p : bv::bench::PanelCyclePairs()) pairs.push_back(p);
     bv::bench::MedianRatioReporter reporter(pairs);
     return bv::bench::RunWithMedians(argc, argv, &reporter);
 }
