@@ -44,10 +44,10 @@ std::shared_ptr<bv::AnimationClip> Bob() {
     auto clip = std::make_shared<bv::AnimationClip>("Bob");
     clip->length = 2;
     clip->wrapMode = bv::WrapMode::Loop;
-    bv::AnimationCurve move;
+    bv::ClipCurve move;
     move.property = bv::AnimatedProperty::LocalPosition;
     move.keys = {{0, {0, 0, 0, 0}, {}}, {1, {0, 1, 0, 0}, {}}, {2, {0, 0, 0, 0}, {}}};
-    bv::AnimationCurve scale;
+    bv::ClipCurve scale;
     scale.property = bv::AnimatedProperty::LocalScale;
     scale.keys = {{0, {1, 1, 1, 0}, {}}, {0.5f, {1.2f, 0.8f, 1, 0}, {}}, {2, {1, 1, 1, 0}, {}}};
     clip->curves = {move, scale};

@@ -236,7 +236,7 @@ void Animation::Sample() {
             }
             default: t = std::clamp(t, 0.0f, length); break;
         }
-        for (const AnimationCurve& c : s.clip->curves) {
+        for (const ClipCurve& c : s.clip->curves) {
             Transform* target = c.path.empty() ? transform() : transform()->Find(c.path);
             if (!target) continue;
             auto it = std::find_if(out.begin(), out.end(), [&](const Accum& a) { return a.target == target && a.property == c.property; });

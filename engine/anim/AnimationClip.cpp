@@ -41,9 +41,9 @@ WrapMode ReadWrap(const nlohmann::json& v, const std::string& name, const std::s
     return static_cast<WrapMode>(v.get<int>());
 }
 
-AnimationCurve ReadCurve(const nlohmann::json& j, const std::string& name, const std::string& at) {
+ClipCurve ReadCurve(const nlohmann::json& j, const std::string& name, const std::string& at) {
     if (!j.is_object()) Fail(name, at, "expected an object");
-    AnimationCurve c;
+    ClipCurve c;
     int dims = -1;
     for (const auto& [key, v] : j.items()) {
         if (key == "path") {
@@ -111,13 +111,13 @@ std::string_view WrapModeName(WrapMode mode) {
     return {};
 }
 
-int AnimationCurve::dims() const {
+int ClipCurve::dims() const {
     for (const PropertyInfo& p : kProperties)
         if (p.property == property) return p.dims;
     return 0;
 }
 
-void AnimationCurve::Evaluate(float t, float* out, size_t* keyIndex) const {
+void ClipCurve::Evaluate(float t, float* out, size_t* keyIndex) const {
     const int n = dims();
     auto after = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimationKey& k) { return v < k.time; });
     size_t hi = static_cast<size_t>(after - keys.begin());

@@ -30,7 +30,7 @@ struct AnimationKey {
     std::string reference;  // sprite asset path
 };
 
-struct AnimationCurve {
+struct ClipCurve {
     std::string path;  // child path from the animated object; "" is the object itself
     AnimatedProperty property = AnimatedProperty::LocalPosition;
     bool stepped = false;  // hold each key until the next (sprites and active always are)
@@ -56,7 +56,7 @@ public:
 
     float length = 0;
     WrapMode wrapMode = WrapMode::Default;
-    std::vector<AnimationCurve> curves;
+    std::vector<ClipCurve> curves;
     std::vector<AnimationEvent> events;  // by time
 
     // Throws AnimationClipError "<name>: <path>: <reason>".
