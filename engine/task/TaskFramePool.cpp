@@ -18,6 +18,9 @@ namespace bv {
 
 namespace {
 
+std::atomic<size_t> g_ChunkCount{0};
+
+#if !defined(BV_TASK_POOL_OFF)
 // Size classes of 32 bytes: a frame task's frame is a few hundred bytes, so little is wasted.
 constexpr size_t kGrain = 32;
 constexpr size_t kClasses = TaskFramePool::kMaxPooledBytes / kGrain;
@@ -34,8 +37,6 @@ struct ThreadPool {
 
 thread_local ThreadPool t_Pool;
 
-std::atomic<size_t> g_ChunkCount{0};
-
 // Every chunk stays reachable for the process, so leak checkers see no loss and a block freed on
 // another thread never points into released memory.
 void KeepChunk(void* chunk) {
@@ -47,6 +48,7 @@ void KeepChunk(void* chunk) {
 }
 
 size_t ClassOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
+#endif
 
 }  // namespace
 
