@@ -147,11 +147,44 @@ void LuaFinishValue(lua_State* L, const LuaTypeTag* tag) {
     lua_setmetatable(L, -2);
 }
 
+namespace {
+
+// Owned values a script already holds, by address, so the same object reads as the same value
+// (==, table keys). Weak values: the cache keeps nothing alive.
+char g_SharedCacheKey;
+
+void pushSharedCache(lua_State* L) {
+    lua_pushlightuserdata(L, &g_SharedCacheKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, &g_SharedCacheKey);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
 void LuaPushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const LuaTypeTag* tag) {
+    pushSharedCache(L);
+    lua_pushlightuserdata(L, ptr);
+    lua_rawget(L, -2);
+    // A userdata finalized by hand reads as destroyed, and one of another class is another view.
+    if (LuaUserdata* held = lua_type(L, -1) == LUA_TUSERDATA ? header(L, -1) : nullptr;
+        held && held->holder == LuaHolder::Shared && held->ptr == ptr && held->tag == tag) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
     lua_pushlightuserdata(L, LuaMetatableKey(tag, true));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
+        lua_pop(L, 2);
         throw LuaScriptError("class " + tag->name + " is not bound in this VM");
     }
     auto* ud = new (lua_newuserdata(L, LuaUserdata::kStorageOffset + sizeof(std::shared_ptr<void>))) LuaUserdata();
@@ -161,6 +194,11 @@ void LuaPushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, const L
     new (ud->storage()) std::shared_ptr<void>(std::move(owner));
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
+    // cache, userdata
+    lua_pushlightuserdata(L, ptr);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
 }
 
 }  // namespace bv

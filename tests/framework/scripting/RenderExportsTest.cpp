@@ -132,6 +132,30 @@ TEST_F(RenderExports, TheRenderersOwnMaterialIsACopyAndTheSharedOneIsTheAsset) {
     EXPECT_EQ(m_Asset->color(), (MaterialColor{0, 0, 1, 1}));
 }
 
+TEST_F(RenderExports, AnOwnedObjectReadsAsTheSameValueWhileAScriptHoldsIt) {
+    EXPECT_EQ(Run(R"lua(
+        local r = river:GetComponent("MeshRenderer")
+        local own = r.material
+        assert(r.material == own and rawequal(r.material, own), "one value per object")
+        local seen = {[own] = true}
+        assert(seen[r.material], "usable as a table key")
+        assert(r.material ~= r.sharedMaterial or r.sharedMaterial == own)
+        local rt = RenderTexture.New(8, 8)
+        local c = cam:GetComponent("Camera")
+        c.targetTexture = rt
+        assert(c.targetTexture == rt)
+        -- a value finalized by hand is not handed out again: the next read is a live one
+        getmetatable(own).__gc(own)
+        local again = r.material
+        assert(again ~= own and again.color ~= nil)
+        own, again, rt, seen = nil, nil, nil, nil
+        collectgarbage()
+        collectgarbage()
+        assert(r.material.color ~= nil and c.targetTexture.width == 8)
+        c.targetTexture = nil
+    )lua"), "");
+}
+
 TEST_F(RenderExports, GetComponentByNameFindsTheExactTypeOrOneDerivedFromIt) {
     // river: Transform, MeshRenderer, TweenTextureOffset; window: RectTransform, Image, Mask.
     EXPECT_EQ(Run(R"lua(
