@@ -5,6 +5,7 @@ local ContentInfo = require "Game/Boot/ContentInfo"
 local SoundDemo = require "Common/SoundDemo"
 local MotionDemo = require "Common/MotionDemo"
 local WidgetsDemo = require "Common/WidgetsDemo"
+local LobbyWatch = require "Game/SLobby/LobbyWatch"
 -- The script objects behind the panels (InitializeClassHandle, CallHandleFunction) and the flow.
 require "Game/Flow/Views"
 local Flow = require "Game/Flow/Flow"
@@ -77,8 +78,9 @@ function Main()
     if App.ResourceManager then showContent(App.ResourceManager, App.AtlasManager) end
     if Localization then switchLanguage() end
     if App.SoundManager then SoundDemo.Start(App.SoundManager, log) end
-    -- The fighters' beam, sparks and aura when the battle is on the screen.
-    Flow.AddHook("battle", function() require("Game/SBattle/BattleFx").Start(log) end)
+    -- The fighters' beam, sparks and aura, then the hit pack, the lightning and the bloom
+    -- (Common/EffectsDemo); the battle's stage waits until the hit is on the screen.
+    Flow.AddHook("battle", function() return require("Game/SBattle/BattleFx").Start(log) end)
     -- The lobby's motion (Common/MotionDemo) on the lobby panel, each time it shows.
     if TweenPlayer then MotionDemo.Install(Flow, log) end
     -- The lobby's widgets (Common/WidgetsDemo): rank list, pager, tabs, cards, radar, hero preview.
@@ -90,6 +92,7 @@ local previousUpdate = Update
 function Update(deltaTime, unscaledDeltaTime)
     if previousUpdate then previousUpdate(deltaTime, unscaledDeltaTime) end
     WidgetsDemo.Update()
+    LobbyWatch.Update(log)
 end
 
 function OnApplicationPause(paused)

@@ -62,6 +62,8 @@ function EffectsDemo.Bloom(sceneCamera)
     camera.orthographicSize = sceneCamera.orthographicSize
     camera.fieldOfView = sceneCamera.fieldOfView
     camera.backgroundColor = sceneCamera.backgroundColor
+    -- It replaces the scene camera's picture, so it sees what that camera sees and nothing more.
+    camera.cullingMask = sceneCamera.cullingMask
     camera.depth = sceneCamera.depth + 1
     log("effects: bloom over %s", sceneCamera.gameObject.name)
     return rig

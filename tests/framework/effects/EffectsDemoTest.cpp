@@ -48,6 +48,7 @@ protected:
 TEST_F(EffectsDemoTest, TheBattlesHitPackAndLightningPlayBetweenTwoHeroesAndGiveEverythingBack) {
     GameObject* a = Hero("HeroA", {-2, 0, 0});
     GameObject* b = Hero("HeroB", {2, 0, 0});
+    Camera::main()->setCullingMask(1 << 9);  // the battle camera sees its arena layer only
     ASSERT_EQ(Run("logged = {} demo = require('Common/EffectsDemo')\n"
                   "demo.Battle(GameObject.Find('HeroA'), GameObject.Find('HeroB'),"
                   " function(fmt, ...) logged[#logged + 1] = string.format(fmt, ...) end, Camera.main)"),
@@ -91,6 +92,7 @@ TEST_F(EffectsDemoTest, TheBattlesHitPackAndLightningPlayBetweenTwoHeroesAndGive
     EXPECT_EQ(bloom->mRenderTexture, rig->GetComponent<CameraPostEffectController>()->mRenderTexture);
     EXPECT_TRUE(bloom->mRenderTexture) << "the rig's camera draws through the controller's texture";
     EXPECT_EQ(bloom->mCamera->depth(), Camera::main()->depth() + 1);
+    EXPECT_EQ(bloom->mCamera->cullingMask(), Camera::main()->cullingMask()) << "it redraws the scene camera's picture";
     (void)a;
 }
 

@@ -44,15 +44,44 @@ function Flow.Fail(what)
 end
 
 -- Hooks other parts of the sample add: Flow.hooks.lobby / .battle lists of function(panel).
+-- A hook may return a function that says when its part is on the screen: the stage (and its
+-- picture) waits for it.
 function Flow.AddHook(stage, fn)
     Flow.hooks[stage] = Flow.hooks[stage] or {}
     table.insert(Flow.hooks[stage], fn)
 end
 
+local waiting = {}
+
 function Flow.RunHooks(stage, panel)
     for _, fn in ipairs(Flow.hooks[stage] or {}) do
-        local ok, err = pcall(fn, panel)
-        if not ok then Flow.Fail(stage .. " hook: " .. tostring(err)) end
+        local ok, result = pcall(fn, panel)
+        if not ok then Flow.Fail(stage .. " hook: " .. tostring(result)) end
+        if ok and type(result) == "function" then waiting[#waiting + 1] = { stage = stage, ready = result } end
+    end
+end
+
+-- Game seconds a hook's part may take to show before the stage goes on without it.
+local HOOK_SECONDS = 5
+
+local function waitForHooks()
+    local pending = waiting
+    waiting = {}
+    local deadline = Time.time + HOOK_SECONDS
+    for _, w in ipairs(pending) do
+        while true do
+            local ok, ready = pcall(w.ready)
+            if not ok then
+                Flow.Fail(w.stage .. " hook: " .. tostring(ready))
+                break
+            end
+            if ready then break end
+            if Time.time >= deadline then
+                Flow.Fail(w.stage .. " hook: not on the screen after " .. HOOK_SECONDS .. " s")
+                break
+            end
+            FrameTask.WaitNextFrame()
+        end
     end
 end
 
@@ -136,6 +165,7 @@ function Flow.Shown(view, stage, detail, after)
     FrameTask.Start(function()
         FrameTask.WaitFrames(2)
         Flow.Uncover()
+        waitForHooks()
         if stage then Flow.Stage(stage, detail) end
         if after then after() end
     end)
