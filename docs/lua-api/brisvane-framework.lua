@@ -245,12 +245,50 @@ function Image:SetNativeSize() end
 ---@field lineCount integer read-only
 Text = {}
 
+---A selectable's tints per state and their fade (a copy: change it, then assign it to colors).
+---@class ColorBlock
+---@field normalColor Color
+---@field highlightedColor Color
+---@field pressedColor Color
+---@field selectedColor Color
+---@field disabledColor Color
+---@field colorMultiplier number 1..5, multiplies every tint.
+---@field fadeDuration number Seconds of unscaled time a change of state fades over.
+ColorBlock = {}
+
+---@return ColorBlock
+function ColorBlock.New() end
+
 ---@class Selectable : Behaviour
 ---@field interactable boolean
+---@field transition SelectableTransition
+---@field colors ColorBlock
+---@field targetGraphic Graphic
+---@field navigation SelectableNavigationMode
+---@field selectOnUp Selectable Explicit navigation's target above (also selectOnDown, selectOnLeft, selectOnRight).
+---@field selectOnDown Selectable
+---@field selectOnLeft Selectable
+---@field selectOnRight Selectable
+---@field currentSelectionState integer 0 Normal, 1 Highlighted, 2 Pressed, 3 Selected, 4 Disabled. (read-only)
 Selectable = {}
 
 ---@return boolean
 function Selectable:IsInteractable() end
+
+---Where the up arrow would take the selection from here, or nil.
+---@return Selectable
+function Selectable:FindSelectableOnUp() end
+
+---@return Selectable
+function Selectable:FindSelectableOnDown() end
+
+---@return Selectable
+function Selectable:FindSelectableOnLeft() end
+
+---@return Selectable
+function Selectable:FindSelectableOnRight() end
+
+function Selectable:Select() end
 
 ---@class Slider : Selectable
 ---@field minValue number
@@ -272,6 +310,29 @@ function Slider:AddValueChangedListener(self, func) end
 ---@param id integer
 ---@return boolean
 function Slider:RemoveValueChangedListener(id) end
+
+---How a selectable shows its state (Selectable.Transition).
+---@enum SelectableTransition
+SelectableTransition = {
+    None = 0,
+    ColorTint = 1,
+}
+
+---Where arrow keys take the selection from a control (Selectable.NavigationMode).
+---@enum SelectableNavigationMode
+SelectableNavigationMode = {
+    None = 0,
+    Horizontal = 1,
+    Vertical = 2,
+    Automatic = 3,
+    Explicit = 4,
+}
+
+---@type SelectableTransition
+Selectable.Transition = SelectableTransition
+
+---@type SelectableNavigationMode
+Selectable.NavigationMode = SelectableNavigationMode
 
 ---@class Texture2D : Object
 ---@field width integer read-only
@@ -2510,6 +2571,7 @@ function PointerEventData:IsScrolling() end
 ---The UI's event system: the selected object and the drag threshold.
 ---@class EventSystem
 ---@field currentSelectedGameObject GameObject static; read-only
+---@field firstSelectedGameObject GameObject static
 ---@field pixelDragThreshold integer static
 EventSystem = {}
 

@@ -12,6 +12,10 @@ void Button::OnPointerClick(PointerEventData& eventData) {
     press();
 }
 
-void Button::OnSubmit(BaseEventData&) { press(); }
+void Button::OnSubmit(BaseEventData&) {
+    press();
+    // The click may have switched the button off or away.
+    if (IsActive() && IsInteractable()) FlashState(SelectionState::Pressed);
+}
 
 }  // namespace bv

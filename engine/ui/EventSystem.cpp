@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -106,7 +107,15 @@ void EventSystem::processKeys(std::vector<KeyCode> keys, std::string text) {
     m_FrameText = std::move(text);
     if (!m_SendNavigationEvents) return;
     GameObject* selected = m_Selected.get();
-    if (!selected) return;
+    if (!selected) {
+        // The first arrow lands on the starting control; it does not move on from there.
+        GameObject* first = m_FirstSelected.get();
+        bool arrow = std::any_of(m_FrameKeys.begin(), m_FrameKeys.end(), [](KeyCode k) {
+            return k == KeyCode::LeftArrow || k == KeyCode::RightArrow || k == KeyCode::UpArrow || k == KeyCode::DownArrow;
+        });
+        if (first && arrow && first->activeInHierarchy()) SetSelectedGameObject(first);
+        return;
+    }
     BaseEventData data;
     ExecuteEvents::Execute(selected, data, &IUpdateSelectedHandler::OnUpdateSelected);
     // A control that took the keys (an input field) keeps them from navigation.

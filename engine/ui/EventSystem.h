@@ -40,6 +40,9 @@ public:
     // select or deselect handler runs is refused with an error.
     void SetSelectedGameObject(GameObject* selected, BaseEventData* eventData = nullptr);
     bool alreadySelecting() const { return m_Selecting; }
+    // Where keyboard navigation starts: with nothing selected, the first arrow key selects it.
+    GameObject* firstSelectedGameObject() const { return m_FirstSelected.get(); }
+    void setFirstSelectedGameObject(GameObject* obj) { m_FirstSelected = Handle<GameObject>(obj); }
 
     int pixelDragThreshold() const { return m_PixelDragThreshold; }
     // Negative values are refused.
@@ -90,6 +93,7 @@ private:
 
     std::unique_ptr<PointerInputModule> m_Module;
     Handle<GameObject> m_Selected;
+    Handle<GameObject> m_FirstSelected;
     bool m_Selecting = false;
     int m_PixelDragThreshold = kDefaultPixelDragThreshold;
     float m_DoubleClickInterval = kDefaultDoubleClickInterval;

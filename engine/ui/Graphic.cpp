@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/BaseMeshEffect.h"
@@ -10,6 +11,25 @@
 #include "engine/ui/RectTransformUtility.h"
 
 namespace bv {
+
+double Graphic::tintClock() const { return m_TintUnscaled ? Time::unscaledTime() : Time::time(); }
+
+Color Graphic::canvasRendererColor() const {
+    if (m_TintDuration <= 0) return m_TintTo;
+    double t = (tintClock() - m_TintStart) / double(m_TintDuration);
+    if (t >= 1) return m_TintTo;
+    return Color::Lerp(m_TintFrom, m_TintTo, float(t < 0 ? 0 : t));
+}
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    Color now = canvasRendererColor();
+    if (!useAlpha) target.a = now.a;
+    m_TintFrom = now;
+    m_TintTo = target;
+    m_TintUnscaled = ignoreTimeScale;
+    m_TintStart = tintClock();
+    m_TintDuration = duration > 0 && !(now == target) ? duration : 0;
+}
 
 void Graphic::setColor(Color c) {
     if (c == m_Color) return;

@@ -33,6 +33,12 @@ public:
     bool raycastTarget() const { return m_RaycastTarget; }
     void setRaycastTarget(bool v) { m_RaycastTarget = v; }
 
+    // A tint drawn over the colour (what a control's state shows), fading from its current value
+    // to target over duration seconds. Worked out from the clock when asked, so a fade costs
+    // nothing per frame and the colour itself (and the mesh) stays untouched.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    Color canvasRendererColor() const;
+
     // The texture drawn; null means plain colour.
     virtual std::shared_ptr<Texture2D> mainTexture() const { return nullptr; }
 
@@ -89,7 +95,14 @@ private:
     void queueGraphic();
     void queueLayout();
 
+    double tintClock() const;
+
     Color m_Color = Color::white();
+    Color m_TintFrom = Color::white();
+    Color m_TintTo = Color::white();
+    double m_TintStart = 0;
+    float m_TintDuration = 0;
+    bool m_TintUnscaled = true;
     std::shared_ptr<Object> m_Material;
     bool m_RaycastTarget = true;
     bool m_VerticesDirty = false;

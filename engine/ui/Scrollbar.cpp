@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/AxisEventData.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -171,6 +172,56 @@ void Scrollbar::OnDrag(PointerEventData& eventData) {
 void Scrollbar::OnDisable() {
     Selectable::OnDisable();
     Release();
+}
+
+namespace {
+bool ScrollbarHorizontal(int axis) { return axis == 0; }
+}  // namespace
+
+Selectable* Scrollbar::FindSelectableOnLeft() const {
+    int axis = this->axis();
+    if (navigation() == NavigationMode::Automatic && ScrollbarHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnLeft();
+}
+Selectable* Scrollbar::FindSelectableOnRight() const {
+    int axis = this->axis();
+    if (navigation() == NavigationMode::Automatic && ScrollbarHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnRight();
+}
+Selectable* Scrollbar::FindSelectableOnUp() const {
+    int axis = this->axis();
+    if (navigation() == NavigationMode::Automatic && !ScrollbarHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnUp();
+}
+Selectable* Scrollbar::FindSelectableOnDown() const {
+    int axis = this->axis();
+    if (navigation() == NavigationMode::Automatic && !ScrollbarHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnDown();
+}
+
+void Scrollbar::OnMove(AxisEventData& eventData) {
+    if (!IsActive() || !IsInteractable()) {
+        Selectable::OnMove(eventData);
+        return;
+    }
+    const int axis = this->axis();
+    const bool reverse = reverseValue();
+    const float step = numberOfSteps() > 1 ? 1.0f / float(numberOfSteps() - 1) : 0.1f;
+    float delta = 0;
+    Selectable* away = nullptr;
+    switch (eventData.moveDir) {
+        case MoveDirection::Left: delta = axis == 0 ? -step : 0; away = FindSelectableOnLeft(); break;
+        case MoveDirection::Right: delta = axis == 0 ? step : 0; away = FindSelectableOnRight(); break;
+        case MoveDirection::Down: delta = axis == 1 ? -step : 0; away = FindSelectableOnDown(); break;
+        case MoveDirection::Up: delta = axis == 1 ? step : 0; away = FindSelectableOnUp(); break;
+        case MoveDirection::None: return;
+    }
+    if (delta != 0 && !away) {
+        setValue(value() + (reverse ? -delta : delta));
+        eventData.Use();
+        return;
+    }
+    Selectable::OnMove(eventData);
 }
 
 }  // namespace bv

@@ -51,9 +51,19 @@ public:
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
+    // Arrows along the axis step the value (when automatic navigation has no control that way
+    // to go to instead, which it never has along the axis); across it they navigate.
+    void OnMove(AxisEventData& eventData) override;
+    Selectable* FindSelectableOnLeft() const override;
+    Selectable* FindSelectableOnRight() const override;
+    Selectable* FindSelectableOnUp() const override;
+    Selectable* FindSelectableOnDown() const override;
     void OnDisable() override;
 
-    void OnEnable() override { updateVisuals(); }
+    void OnEnable() override {
+        Selectable::OnEnable();
+        updateVisuals();
+    }
     void Start() override { updateVisuals(); }
     void Update() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/AxisEventData.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -76,7 +77,10 @@ void Slider::setHandleRect(RectTransform* rt) {
     updateVisuals();
 }
 
-void Slider::OnEnable() { updateVisuals(); }
+void Slider::OnEnable() {
+    Selectable::OnEnable();
+    updateVisuals();
+}
 
 RectTransform* Slider::clickRect() const {
     RectTransform* r = handleRect();
@@ -154,6 +158,56 @@ void Slider::updateVisuals() {
         handle->setAnchorMin(setAxis(handle->anchorMin(), at));
         handle->setAnchorMax(setAxis(handle->anchorMax(), at));
     }
+}
+
+namespace {
+bool SliderHorizontal(int axis) { return axis == 0; }
+}  // namespace
+
+Selectable* Slider::FindSelectableOnLeft() const {
+    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    if (navigation() == NavigationMode::Automatic && SliderHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnLeft();
+}
+Selectable* Slider::FindSelectableOnRight() const {
+    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    if (navigation() == NavigationMode::Automatic && SliderHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnRight();
+}
+Selectable* Slider::FindSelectableOnUp() const {
+    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    if (navigation() == NavigationMode::Automatic && !SliderHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnUp();
+}
+Selectable* Slider::FindSelectableOnDown() const {
+    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    if (navigation() == NavigationMode::Automatic && !SliderHorizontal(axis)) return nullptr;
+    return Selectable::FindSelectableOnDown();
+}
+
+void Slider::OnMove(AxisEventData& eventData) {
+    if (!IsActive() || !IsInteractable()) {
+        Selectable::OnMove(eventData);
+        return;
+    }
+    const int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    const bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    const float step = wholeNumbers() ? 1.0f : (maxValue() - minValue()) * 0.1f;
+    float delta = 0;
+    Selectable* away = nullptr;
+    switch (eventData.moveDir) {
+        case MoveDirection::Left: delta = axis == 0 ? -step : 0; away = FindSelectableOnLeft(); break;
+        case MoveDirection::Right: delta = axis == 0 ? step : 0; away = FindSelectableOnRight(); break;
+        case MoveDirection::Down: delta = axis == 1 ? -step : 0; away = FindSelectableOnDown(); break;
+        case MoveDirection::Up: delta = axis == 1 ? step : 0; away = FindSelectableOnUp(); break;
+        case MoveDirection::None: return;
+    }
+    if (delta != 0 && !away) {
+        setValue(value() + (reverse ? -delta : delta));
+        eventData.Use();
+        return;
+    }
+    Selectable::OnMove(eventData);
 }
 
 }  // namespace bv

@@ -60,6 +60,13 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
+    // Arrows along the axis step the value (when automatic navigation has no control that way
+    // to go to instead, which it never has along the axis); across it they navigate.
+    void OnMove(AxisEventData& eventData) override;
+    Selectable* FindSelectableOnLeft() const override;
+    Selectable* FindSelectableOnRight() const override;
+    Selectable* FindSelectableOnUp() const override;
+    Selectable* FindSelectableOnDown() const override;
 
     void OnEnable() override;
     // Paths resolve once the whole tree exists.

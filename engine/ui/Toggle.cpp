@@ -74,6 +74,7 @@ void Toggle::showState() {
 }
 
 void Toggle::OnEnable() {
+    Selectable::OnEnable();
     if (hasStarted()) joinGroup(nullptr);
     showState();
 }

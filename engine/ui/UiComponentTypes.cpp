@@ -19,6 +19,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -265,18 +266,59 @@ void RegisterText(ComponentRegistry& r) {
 }
 
 const Names<Selectable::NavigationMode> kNavigation{{"None", Selectable::NavigationMode::None},
-                                                    {"Automatic", Selectable::NavigationMode::Automatic}};
+                                                    {"Horizontal", Selectable::NavigationMode::Horizontal},
+                                                    {"Vertical", Selectable::NavigationMode::Vertical},
+                                                    {"Automatic", Selectable::NavigationMode::Automatic},
+                                                    {"Explicit", Selectable::NavigationMode::Explicit}};
+const Names<Selectable::Transition> kTransitions{{"None", Selectable::Transition::None},
+                                                 {"ColorTint", Selectable::Transition::ColorTint}};
+
+// "colors": {"normalColor": [1, 1, 1], ..., "colorMultiplier": 1, "fadeDuration": 0.1}
+void ReadColorBlock(Selectable& s, FieldReader& f) {
+    const nlohmann::json* json = f.getJson("colors");
+    if (!json) return;
+    if (!json->is_object()) f.fail("colors", "must be an object of state colours");
+    FieldReader c(f.source(), f.path() + ".colors", *json, f.resolver());
+    ColorBlock b = s.colors();
+    b.normalColor = c.getColor("normalColor", b.normalColor);
+    b.highlightedColor = c.getColor("highlightedColor", b.highlightedColor);
+    b.pressedColor = c.getColor("pressedColor", b.pressedColor);
+    b.selectedColor = c.getColor("selectedColor", b.selectedColor);
+    b.disabledColor = c.getColor("disabledColor", b.disabledColor);
+    b.colorMultiplier = c.getFloat("colorMultiplier", b.colorMultiplier);
+    b.fadeDuration = c.getFloat("fadeDuration", b.fadeDuration);
+    c.finish();
+    s.setColors(b);
+}
+
+// Explicit navigation targets: paths from the control's object ("../Next", ".." steps up).
+template <class T>
+void ReadObjectPath(FieldReader& f, const std::string& field, ObjectPath<T>& ref) {
+    if (f.has(field)) ref.setPath(f.getString(field));
+}
 
 void ReadSelectable(Selectable& s, FieldReader& f) {
     s.setInteractable(f.getBool("interactable", s.interactable()));
     ReadChildPath(f, "targetGraphic", s.targetGraphicReference());
     s.setNavigation(ReadEnum(f, "navigation", kNavigation, s.navigation()));
+    s.setTransition(ReadEnum(f, "transition", kTransitions, s.transition()));
+    ReadColorBlock(s, f);
+    ReadObjectPath(f, "selectOnUp", s.selectOnUpReference());
+    ReadObjectPath(f, "selectOnDown", s.selectOnDownReference());
+    ReadObjectPath(f, "selectOnLeft", s.selectOnLeftReference());
+    ReadObjectPath(f, "selectOnRight", s.selectOnRightReference());
 }
 
 void CopySelectable(Selectable& d, const Selectable& s) {
     d.setInteractable(s.interactable());
     d.targetGraphicReference().copyFrom(s.targetGraphicReference(), &s);
     d.setNavigation(s.navigation());
+    d.setTransition(s.transition());
+    d.setColors(s.colors());
+    d.selectOnUpReference().copyFrom(s.selectOnUpReference());
+    d.selectOnDownReference().copyFrom(s.selectOnDownReference());
+    d.selectOnLeftReference().copyFrom(s.selectOnLeftReference());
+    d.selectOnRightReference().copyFrom(s.selectOnRightReference());
 }
 
 void RegisterSlider(ComponentRegistry& r) {
@@ -397,6 +439,9 @@ void RegisterCamera(ComponentRegistry& r) {
 }
 
 }  // namespace
+
+void ReadSelectableFields(Selectable& s, FieldReader& f) { ReadSelectable(s, f); }
+void CopySelectableFields(Selectable& d, const Selectable& s) { CopySelectable(d, s); }
 
 void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterCanvas(registry);

@@ -4,6 +4,8 @@
 namespace bv {
 
 class ComponentRegistry;
+class FieldReader;
+class Selectable;
 
 // Canvas, CanvasScaler, CanvasGroup, Image, RawImage, Text, Slider, Camera, Mask, RectMask2D,
 // GraphicRaycaster, Button, Toggle, ToggleGroup, EventTrigger.
@@ -12,5 +14,9 @@ void RegisterUiComponents(ComponentRegistry& registry);
 // HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup, ContentSizeFitter, ScrollRect,
 // Scrollbar, InputField. RegisterUiComponents registers them too.
 void RegisterUiControlComponents(ComponentRegistry& registry);
+// The fields every selectable control reads (interactable, targetGraphic, navigation and its
+// explicit targets, transition, colors) and copies.
+void ReadSelectableFields(Selectable& s, FieldReader& f);
+void CopySelectableFields(Selectable& d, const Selectable& s);
 
 }  // namespace bv

@@ -211,8 +211,7 @@ void RegisterScroll(ComponentRegistry& r) {
     r.Register<Scrollbar>(
         "Scrollbar",
         [](Scrollbar& b, FieldReader& f) {
-            b.setInteractable(f.getBool("interactable", b.interactable()));
-            ReadPath(f, "targetGraphic", b.targetGraphicReference());
+            ReadSelectableFields(b, f);
             ReadPath(f, "handleRect", b.handleRectReference());
             b.setDirection(ReadEnum(f, "direction", kBarDirections, b.direction()));
             b.setNumberOfSteps(f.getInt("numberOfSteps", b.numberOfSteps()));
@@ -220,8 +219,7 @@ void RegisterScroll(ComponentRegistry& r) {
             b.SetValueWithoutNotify(f.getFloat("value", b.value()));
         },
         [](Scrollbar& d, const Scrollbar& s) {
-            d.setInteractable(s.interactable());
-            d.targetGraphicReference().copyFrom(s.targetGraphicReference(), &s);
+            CopySelectableFields(d, s);
             d.handleRectReference().copyFrom(s.handleRectReference(), &s);
             d.setDirection(s.direction());
             d.setNumberOfSteps(s.numberOfSteps());
@@ -234,8 +232,7 @@ void RegisterInputField(ComponentRegistry& r) {
     r.Register<InputField>(
         "InputField",
         [](InputField& i, FieldReader& f) {
-            i.setInteractable(f.getBool("interactable", i.interactable()));
-            ReadPath(f, "targetGraphic", i.targetGraphicReference());
+            ReadSelectableFields(i, f);
             ReadPath(f, "textComponent", i.textComponentReference());
             ReadPath(f, "placeholder", i.placeholderReference());
             i.setContentType(ReadEnum(f, "contentType", kContentTypes, i.contentType()));
@@ -257,8 +254,7 @@ void RegisterInputField(ComponentRegistry& r) {
             i.SetTextWithoutNotify(f.getString("text", i.text()));
         },
         [](InputField& d, const InputField& s) {
-            d.setInteractable(s.interactable());
-            d.targetGraphicReference().copyFrom(s.targetGraphicReference(), &s);
+            CopySelectableFields(d, s);
             d.textComponentReference().copyFrom(s.textComponentReference(), &s);
             d.placeholderReference().copyFrom(s.placeholderReference(), &s);
             d.setContentType(s.contentType());

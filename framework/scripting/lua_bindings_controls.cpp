@@ -18,6 +18,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
+#include "framework/scripting/LuaEnumNest.h"
 #include "framework/scripting/UiEventListener.h"
 #include "framework/scripting/LuaStaticMembers.h"
 
@@ -116,19 +117,7 @@ namespace bv::fw {
 
 namespace {
 
-// Puts the enum table Global under Class.Name, as the classes have them.
-LuaInstallerDef Nest(const char* cls, const char* name, const char* global) {
-    std::string c = cls, n = name, g = global;
-    return {c + "." + n,
-            [c, n, g](lua_State* L) {
-                lua_getglobal(L, c.c_str());
-                lua_pushstring(L, n.c_str());
-                lua_getglobal(L, g.c_str());
-                lua_rawset(L, -3);
-                lua_pop(L, 1);
-            },
-            "---@type " + g + "\n" + c + "." + n + " = " + g + "\n"};
-}
+LuaInstallerDef Nest(const char* cls, const char* name, const char* global) { return NestEnum(cls, name, global); }
 
 Vector4 PaddingOf(const LayoutGroup& g) {
     const RectOffset& p = g.padding();

@@ -19,8 +19,30 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
+#include "framework/scripting/LuaEnumNest.h"
 #include "framework/scripting/LuaStaticMembers.h"
 #include "framework/scripting/UiEventListener.h"
+
+namespace bv {
+
+template <>
+struct LuaEnumTraits<Selectable::Transition> {
+    static constexpr const char* name = "SelectableTransition";
+    static constexpr std::pair<const char*, Selectable::Transition> values[] = {
+        {"None", Selectable::Transition::None}, {"ColorTint", Selectable::Transition::ColorTint}};
+};
+template <>
+struct LuaEnumTraits<Selectable::NavigationMode> {
+    static constexpr const char* name = "SelectableNavigationMode";
+    static constexpr std::pair<const char*, Selectable::NavigationMode> values[] = {
+        {"None", Selectable::NavigationMode::None},
+        {"Horizontal", Selectable::NavigationMode::Horizontal},
+        {"Vertical", Selectable::NavigationMode::Vertical},
+        {"Automatic", Selectable::NavigationMode::Automatic},
+        {"Explicit", Selectable::NavigationMode::Explicit}};
+};
+
+}  // namespace bv
 
 namespace bv::fw {
 
@@ -225,10 +247,41 @@ void addUi(LuaBindingSet& set) {
         .property<&Text::fontSizeUsedForBestFit>("fontSizeUsedForBestFit")
         .property<&Text::lineCount>("lineCount");
 
+    set.addClass<ColorBlock>("ColorBlock")
+        .doc("A selectable's tints per state and their fade (a copy: change it, then assign it to colors).")
+        .function<[] { return ColorBlock::defaultColorBlock(); }>("New")
+        .property<[](const ColorBlock& b) { return b.normalColor; }, [](ColorBlock& b, Color c) { b.normalColor = c; }>("normalColor")
+        .property<[](const ColorBlock& b) { return b.highlightedColor; }, [](ColorBlock& b, Color c) { b.highlightedColor = c; }>("highlightedColor")
+        .property<[](const ColorBlock& b) { return b.pressedColor; }, [](ColorBlock& b, Color c) { b.pressedColor = c; }>("pressedColor")
+        .property<[](const ColorBlock& b) { return b.selectedColor; }, [](ColorBlock& b, Color c) { b.selectedColor = c; }>("selectedColor")
+        .property<[](const ColorBlock& b) { return b.disabledColor; }, [](ColorBlock& b, Color c) { b.disabledColor = c; }>("disabledColor")
+        .property<[](const ColorBlock& b) { return b.colorMultiplier; }, [](ColorBlock& b, float v) { b.colorMultiplier = v; }>("colorMultiplier")
+        .memberDoc("1..5, multiplies every tint.")
+        .property<[](const ColorBlock& b) { return b.fadeDuration; }, [](ColorBlock& b, float v) { b.fadeDuration = v; }>("fadeDuration")
+        .memberDoc("Seconds of unscaled time a change of state fades over.");
+
     set.addClass<Selectable>("Selectable")
         .base<Behaviour>()
         .property<&Selectable::interactable, &Selectable::setInteractable>("interactable")
-        .method<&Selectable::IsInteractable>("IsInteractable");
+        .method<&Selectable::IsInteractable>("IsInteractable")
+        .property<&Selectable::transition, &Selectable::setTransition>("transition")
+        .property<[](const Selectable& s) { return s.colors(); },
+                  [](Selectable& s, const ColorBlock& c) { s.setColors(c); }>("colors")
+        .property<&Selectable::targetGraphic, &Selectable::setTargetGraphic>("targetGraphic")
+        .property<&Selectable::navigation, &Selectable::setNavigation>("navigation")
+        .property<&Selectable::selectOnUp, &Selectable::setSelectOnUp>("selectOnUp")
+        .memberDoc("Explicit navigation's target above (also selectOnDown, selectOnLeft, selectOnRight).")
+        .property<&Selectable::selectOnDown, &Selectable::setSelectOnDown>("selectOnDown")
+        .property<&Selectable::selectOnLeft, &Selectable::setSelectOnLeft>("selectOnLeft")
+        .property<&Selectable::selectOnRight, &Selectable::setSelectOnRight>("selectOnRight")
+        .method<&Selectable::FindSelectableOnUp>("FindSelectableOnUp")
+        .memberDoc("Where the up arrow would take the selection from here, or nil.")
+        .method<&Selectable::FindSelectableOnDown>("FindSelectableOnDown")
+        .method<&Selectable::FindSelectableOnLeft>("FindSelectableOnLeft")
+        .method<&Selectable::FindSelectableOnRight>("FindSelectableOnRight")
+        .property<[](const Selectable& s) { return int(s.currentSelectionState()); }>("currentSelectionState")
+        .memberDoc("0 Normal, 1 Highlighted, 2 Pressed, 3 Selected, 4 Disabled.")
+        .method<&Selectable::Select>("Select");
 
     set.addClass<Slider>("Slider")
         .base<Selectable>()
@@ -280,7 +333,11 @@ const LuaBindingSet& EngineTypeLuaBindings() {
         addSceneObjects(s);
         addTransforms(s);
         addRuntime(s);
+        s.addEnum<Selectable::Transition>("How a selectable shows its state (Selectable.Transition).");
+        s.addEnum<Selectable::NavigationMode>("Where arrow keys take the selection from a control (Selectable.NavigationMode).");
         addUi(s);
+        s.addInstaller(NestEnum("Selectable", "Transition", "SelectableTransition"));
+        s.addInstaller(NestEnum("Selectable", "NavigationMode", "SelectableNavigationMode"));
         return s;
     }();
     return set;

@@ -108,6 +108,13 @@ void addEventData(LuaBindingSet& set) {
         }>("SetSelectedGameObject", {"obj"})
         .staticProperty<[] {
             EventSystem* es = EventSystem::current();
+            return es ? es->firstSelectedGameObject() : nullptr;
+        },
+                        [](GameObject* obj) {
+                            if (EventSystem* es = EventSystem::current()) es->setFirstSelectedGameObject(obj);
+                        }>("firstSelectedGameObject")
+        .staticProperty<[] {
+            EventSystem* es = EventSystem::current();
             return es ? es->pixelDragThreshold() : EventSystem::kDefaultPixelDragThreshold;
         },
                         [](int px) {

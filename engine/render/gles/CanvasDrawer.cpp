@@ -107,10 +107,12 @@ void CanvasDrawer::emit(Graphic& g, const Context& ctx, StencilMode stencil, int
     }
     Matrix4x4 toCanvas = m_ToCanvas * g.transform()->localToWorldMatrix();
     uint32_t base = uint32_t(m_Vertices.size());
+    const Color tint = g.canvasRendererColor();
+    const bool tinted = !(tint == Color::white());
     for (const UIVertex& v : mesh.vertices()) {
         DrawVertex d;
         d.position = toCanvas.MultiplyPoint3x4(v.position);
-        d.color = v.color;
+        d.color = tinted ? Color32::From(v.color.toColor() * tint) : v.color;
         if (ctx.alpha < 1) d.color.a = uint8_t(float(d.color.a) * ctx.alpha + 0.5f);
         d.uv0 = v.uv0;
         d.uv1 = v.uv1;

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyInput.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiComponentTypes.h"
@@ -373,6 +374,49 @@ TEST_F(EventsDemoTest, TapsAndLongPressesReachTheGameHandlers) {
     m_Events->InjectClick(kCentre);
     ASSERT_EQ(Run("out = tostring(taps)"), "");
     EXPECT_EQ(Global("out"), "1");
+}
+
+}  // namespace
+}  // namespace bv::fw::test
+
+namespace bv::fw::test {
+namespace {
+
+// Scripts set a control's tints and explicit navigation and start keyboard navigation; the keys
+// come from the engine's key queue as the window's would.
+TEST_F(EventBridgeTest, ScriptsSetTintsAndNavigationAndTheKeysFollowThem) {
+    for (const char* n : {"Play", "Shop", "Quit"}) {
+        GameObject* obj = box(n, {0, n[0] == 'P' ? 200.0f : n[0] == 'S' ? 0.0f : -200.0f});
+        obj->AddComponent<Button>()->setTargetGraphic(obj->GetComponent<Image>());
+    }
+    ASSERT_EQ(Run("local play = GameObject.Find('Canvas/Play'):GetComponent('Button')\n"
+                  "local quit = GameObject.Find('Canvas/Quit'):GetComponent('Button')\n"
+                  "assert(play.transition == Selectable.Transition.ColorTint)\n"
+                  "assert(play:FindSelectableOnDown().gameObject.name == 'Shop')\n"
+                  "local c = play.colors\n"
+                  "assert(math.abs(c.pressedColor.r - 0.7843) < 1e-3 and math.abs(c.fadeDuration - 0.1) < 1e-6)\n"
+                  "c.selectedColor = Color.New(0, 1, 0, 1) c.fadeDuration = 0\n"
+                  "play.colors = c\n"
+                  "play.navigation = Selectable.NavigationMode.Explicit\n"
+                  "play.selectOnDown = quit\n"
+                  "assert(play:FindSelectableOnDown() == quit and play:FindSelectableOnUp() == nil)\n"
+                  "EventSystem.firstSelectedGameObject = play.gameObject\n"
+                  "clicked = 0\n"
+                  "quit:AddClickListener(nil, function() clicked = clicked + 1 end)"),
+              "");
+    KeyInput::PushKey(KeyCode::DownArrow);
+    engine().step();
+    auto* play = GameObject::Find("Canvas/Play")->GetComponent<Button>();
+    EXPECT_EQ(m_Events->currentSelectedGameObject(), play->gameObject());
+    Color tint = play->targetGraphic()->canvasRendererColor();
+    EXPECT_FLOAT_EQ(tint.g, 1);
+    EXPECT_FLOAT_EQ(tint.r, 0) << "the script's selected colour, at once";
+    KeyInput::PushKey(KeyCode::DownArrow);
+    KeyInput::PushKey(KeyCode::Return);
+    engine().step();
+    EXPECT_EQ(Run("assert(EventSystem.currentSelectedGameObject.name == 'Quit' and clicked == 1)"), "");
+    EXPECT_EQ(Run("assert(GameObject.Find('Canvas/Quit'):GetComponent('Button').currentSelectionState == 3)"), "");
+    EXPECT_NE(Run("GameObject.Find('Canvas/Play'):GetComponent('Button').colors = 5"), "") << "not a colour block";
 }
 
 }  // namespace

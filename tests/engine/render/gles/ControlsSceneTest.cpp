@@ -1,8 +1,10 @@
 // Golden frames of the controls as a player sees them: a column laid out by a vertical group with
 // a name field being edited (caret lit) above a scroll view whose rows a second group stacks,
-// scrolled part way with its scrollbar beside it.
+// scrolled part way with its scrollbar beside it; and buttons tinted by their state.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -134,6 +136,41 @@ TEST_F(ControlsScene, PasswordFieldShowsItsTextMaskedAndTheListAtItsEnd) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(field->textComponent()->text(), "*******");
     EXPECT_TRUE(MatchesGolden(*frame, "ui_password_scrolled_end"));
+}
+
+// Four orange buttons with labels, top to bottom: at rest, held down by a finger, selected, and
+// disabled. The tint multiplies each button's art (its target graphic), not the label: the held
+// one darkens, the selected one barely, the disabled one greys and lets the background through.
+TEST_F(ControlsScene, ButtonsTintedByTheirState) {
+    Canvas* canvas = OverlayCanvas();
+    Fill(canvas->gameObject(), {0.12f, 0.14f, 0.2f, 1});
+    Button* buttons[4] = {};
+    const char* names[] = {"Normal", "Pressed", "Selected", "Disabled"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* go = Place(names[i], canvas->transform(), 38, 196 - 60.0f * float(i), 180, 44);
+        Image* art = Fill(go, {1, 0.62f, 0.2f, 1});
+        GameObject* label = Child("Label", go->transform());
+        Stretch(label->rectTransform());
+        auto* text = label->AddComponent<Text>();
+        text->setText(names[i]);
+        text->setFontSize(20);
+        text->setColor({0.15f, 0.08f, 0.02f, 1});
+        text->setAlignment(TextAnchor::MiddleCenter);
+        text->setRaycastTarget(false);
+        buttons[i] = go->AddComponent<Button>();
+        buttons[i]->setTargetGraphic(art);
+    }
+    buttons[3]->setInteractable(false);
+    EventSystem* es = EventSystem::current();
+    es->SetSelectedGameObject(buttons[2]->gameObject());
+    es->InjectPointerDown({128, 136 + 22});  // on "Pressed"; its press takes the selection
+    es->SetSelectedGameObject(buttons[2]->gameObject());
+    engine().runFor(0.2);
+    EXPECT_EQ(buttons[1]->currentSelectionState(), Selectable::SelectionState::Pressed);
+    EXPECT_EQ(buttons[2]->currentSelectionState(), Selectable::SelectionState::Selected);
+    auto frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(MatchesGolden(*frame, "ui_button_tints"));
 }
 
 }  // namespace
