@@ -45,12 +45,15 @@ struct ExecuteEvents {
         return nullptr;
     }
 
-    // Sends the event to the nearest handler up the chain; returns the object that took it.
+    // Sends the event to the nearest handler up the chain; returns the object that took it, or
+    // null when a handler destroyed it.
     template <class H, class D, class A>
     static GameObject* ExecuteHierarchy(GameObject* root, A& data, void (H::*method)(D&)) {
         GameObject* target = GetEventHandler<H>(root);
-        if (target) Execute(target, data, method);
-        return target;
+        if (!target) return nullptr;
+        Handle<GameObject> ref(target);
+        Execute(target, data, method);
+        return ref.get();
     }
 
     // The same by event kind, for code that holds the kind as a number. Pointer kinds need

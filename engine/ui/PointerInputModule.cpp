@@ -127,10 +127,15 @@ void PointerInputModule::press(PointerEventData& d) {
     d.pressPosition = d.position;
     d.pointerPressRaycast = d.pointerCurrentRaycast;
 
+    // Handlers may destroy what the pointer is over: it is read again after each of them.
+    Handle<GameObject> overRef(over);
     deselectIfSelectionChanged(over, d);
+    over = overRef.get();
     if (d.pointerEnter() != over) handleEnterExit(d, over);
+    over = overRef.get();
 
     GameObject* pressed = ExecuteEvents::ExecuteHierarchy(over, d, &IPointerDownHandler::OnPointerDown);
+    over = overRef.get();
     if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
 
     double now = Time::unscaledTime();
@@ -148,8 +153,8 @@ void PointerInputModule::press(PointerEventData& d) {
 }
 
 void PointerInputModule::release(PointerEventData& d, bool cancelled) {
-    GameObject* over = d.pointerCurrentRaycast.target();
     ExecuteEvents::Execute(d.pointerPress(), d, &IPointerUpHandler::OnPointerUp);
+    GameObject* over = d.pointerCurrentRaycast.target();  // after the handler, which may destroy it
 
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     if (!cancelled && d.pointerPress() && d.pointerPress() == clickHandler && d.eligibleForClick)
@@ -165,6 +170,7 @@ void PointerInputModule::release(PointerEventData& d, bool cancelled) {
     d.setPointerDrag(nullptr);
 
     // A lifted finger is nowhere; the mouse stays where it is.
+    over = d.pointerCurrentRaycast.target();
     if (!IsMouse(d.pointerId) || cancelled)
         handleEnterExit(d, nullptr);
     else if (d.pointerId == -1 && over != d.pointerEnter())
@@ -209,18 +215,24 @@ void PointerInputModule::handleEnterExit(PointerEventData& d, GameObject* newEnt
     GameObject* common = nullptr;
     for (GameObject* o = old; o && !common; o = o->parent())
         if (IsSelfOrAncestor(o, newEnter)) common = o;
-    if (old) {
-        for (GameObject* o = old; o && o != common; o = o->parent()) {
-            ExecuteEvents::Execute(o, d, &IPointerExitHandler::OnPointerExit);
-            std::erase_if(d.hovered, [o](const Handle<GameObject>& h) { return h.get() == o || !h; });
-        }
+    // The chains are taken before any handler runs, since a handler may destroy objects on them.
+    std::vector<Handle<GameObject>> left;
+    for (GameObject* o = old; o && o != common; o = o->parent()) left.emplace_back(o);
+    std::vector<Handle<GameObject>> entered;
+    for (GameObject* o = newEnter; o && o != common; o = o->parent()) entered.emplace_back(o);
+    Handle<GameObject> enterRef(newEnter);
+    for (const Handle<GameObject>& h : left) {
+        GameObject* o = h.get();
+        if (!o) continue;
+        ExecuteEvents::Execute(o, d, &IPointerExitHandler::OnPointerExit);
+        std::erase_if(d.hovered, [&h](const Handle<GameObject>& e) { return e == h || !e; });
     }
-    d.setPointerEnter(newEnter);
-    std::vector<GameObject*> entered;
-    for (GameObject* o = newEnter; o && o != common; o = o->parent()) entered.push_back(o);
-    for (GameObject* o : entered) {
+    d.setPointerEnter(enterRef.get());
+    for (const Handle<GameObject>& h : entered) {
+        GameObject* o = h.get();
+        if (!o) continue;
         ExecuteEvents::Execute(o, d, &IPointerEnterHandler::OnPointerEnter);
-        d.hovered.push_back(o);
+        if (h) d.hovered.push_back(h);
     }
 }
 

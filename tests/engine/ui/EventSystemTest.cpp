@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,116 @@ TEST_F(EventSystemTest, AHandlerMayDestroyItsObjectMidGesture) {
     Journal j = take();
     EXPECT_EQ(std::count(j.begin(), j.end(), "Doomed.PointerClick"), 0);
     EXPECT_EQ(m_Events->inputModule().GetPointerEventData(0)->pointerEnter(), nullptr);
+}
+
+struct PlainSelectable : Selectable {};
+
+// Destroys its victim when it hears the named event kind (after the recorder beside it noted it).
+class Doom : public Behaviour,
+             public IPointerEnterHandler,
+             public IPointerExitHandler,
+             public IPointerDownHandler,
+             public IPointerUpHandler,
+             public IPointerClickHandler,
+             public IInitializePotentialDragHandler,
+             public IBeginDragHandler,
+             public IDragHandler,
+             public IEndDragHandler,
+             public IDropHandler,
+             public IDeselectHandler {
+public:
+    Doom(std::string kind, GameObject* victim, Journal* journal)
+        : m_Kind(std::move(kind)), m_Victim(victim), m_Journal(journal) {}
+    void OnPointerEnter(PointerEventData&) override { hear("PointerEnter"); }
+    void OnPointerExit(PointerEventData&) override { hear("PointerExit"); }
+    void OnPointerDown(PointerEventData&) override { hear("PointerDown"); }
+    void OnPointerUp(PointerEventData&) override { hear("PointerUp"); }
+    void OnPointerClick(PointerEventData&) override { hear("PointerClick"); }
+    void OnInitializePotentialDrag(PointerEventData&) override { hear("InitializePotentialDrag"); }
+    void OnBeginDrag(PointerEventData&) override { hear("BeginDrag"); }
+    void OnDrag(PointerEventData&) override { hear("Drag"); }
+    void OnEndDrag(PointerEventData&) override { hear("EndDrag"); }
+    void OnDrop(PointerEventData&) override { hear("Drop"); }
+    void OnDeselect(BaseEventData&) override { hear("Deselect"); }
+
+private:
+    void hear(const char* kind) {
+        if (m_Kind != kind || !m_Victim) return;
+        m_Journal->push_back(m_Victim->name() + " destroyed");
+        Object::DestroyImmediate(m_Victim.get());
+    }
+    std::string m_Kind;
+    Handle<GameObject> m_Victim;
+    Journal* m_Journal;
+};
+
+// Every kind of handler destroying its own object, its parent or the drop target in the middle of
+// a tap or a drag: the gesture goes on without touching freed objects (the sanitizer build checks
+// that), and the dead object hears nothing more.
+TEST_F(EventSystemTest, HandlersMayDestroyObjectsOnThePointersPathAtAnyStep) {
+    struct Case {
+        const char* holder;  // the object whose handler destroys
+        const char* kind;
+        const char* victim;
+        bool drag;  // else a tap
+    };
+    const Case cases[] = {
+        {"Child", "PointerEnter", "Child", false},  {"Child", "PointerDown", "Child", false},
+        {"Child", "PointerDown", "Parent", false},  {"Child", "InitializePotentialDrag", "Child", false},
+        {"Child", "PointerUp", "Child", false},     {"Child", "PointerUp", "Parent", false},
+        {"Child", "PointerClick", "Child", false},  {"Child", "PointerClick", "Parent", false},
+        {"Child", "PointerExit", "Child", false},   {"Child", "PointerExit", "Parent", false},
+        {"Parent", "PointerEnter", "Child", false}, {"Parent", "PointerExit", "Parent", false},
+        {"Child", "BeginDrag", "Child", true},      {"Child", "BeginDrag", "Parent", true},
+        {"Child", "Drag", "Child", true},           {"Child", "PointerExit", "Child", true},
+        {"Child", "PointerUp", "Child", true},      {"Child", "EndDrag", "Child", true},
+        {"Target", "PointerEnter", "Target", true}, {"Target", "PointerEnter", "Child", true},
+        {"Target", "Drop", "Target", true},         {"Target", "Drop", "Child", true},
+        {"Target", "PointerExit", "Target", true},  {"Child", "Deselect", "Child", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.holder) + " destroys " + c.victim + " at " + c.kind + (c.drag ? " (drag)" : " (tap)"));
+        GameObject* parent = box("Parent", nullptr, {0, 0}, {400, 400});
+        GameObject* child = box("Child", parent->transform(), {0, 0}, {200, 200});
+        child->AddComponent<PlainSelectable>();
+        GameObject* target = box("Target", nullptr, {0, 600}, {200, 200});
+        GameObject* objects[] = {parent, child, target};
+        auto named = [&](const char* name) {
+            for (GameObject* o : objects)
+                if (o->name() == name) return o;
+            return static_cast<GameObject*>(nullptr);
+        };
+        named(c.holder)->AddComponent<Doom>(c.kind, named(c.victim), &m_Journal);
+        Handle<GameObject> victim(named(c.victim));
+        Handle<GameObject> parentRef(parent), targetRef(target);
+
+        m_Events->InjectPointerDown(at({0, 0}));
+        if (c.drag) {
+            m_Events->InjectPointerMove(at({60, 0}));
+            m_Events->InjectPointerMove(at({0, 600}));
+            m_Events->InjectPointerUp(at({0, 600}));
+        } else {
+            m_Events->InjectPointerUp(at({0, 0}));
+        }
+        if (std::string_view(c.kind) == "Deselect") m_Events->InjectClick(at({0, 600}));
+        EXPECT_FALSE(victim) << "the case's event was never sent";
+
+        Journal j = take();
+        auto death = std::find(j.begin(), j.end(), std::string(c.victim) + " destroyed");
+        std::string dead = std::string(c.victim) + ".";
+        EXPECT_TRUE(std::none_of(death == j.end() ? j.end() : death + 1, j.end(),
+                                 [&](const std::string& e) { return e.rfind(dead, 0) == 0; }))
+            << "the destroyed object heard more: " << ::testing::PrintToString(j);
+        // Whatever is left still answers the next tap.
+        if (targetRef) {
+            m_Events->InjectClick(at({0, 600}));
+            Journal after = take();
+            EXPECT_NE(std::find(after.begin(), after.end(), "Target.PointerClick"), after.end());
+        }
+        for (const Handle<GameObject>& h : {parentRef, targetRef})
+            if (h) Object::DestroyImmediate(h.get());
+        take();
+    }
 }
 
 TEST_F(EventSystemTest, WindowPointerQueueIsHandledAtTheStartOfTheNextFrame) {
