@@ -46,6 +46,20 @@ void ModelView::SetModelPath(const std::string& path) {
     });
 }
 
+namespace {
+
+// Moves every object of the tree that the camera cannot see onto layer, noting its own.
+void MoveOntoLayer(GameObject* go, const Camera& cam, int layer, std::vector<std::pair<Handle<GameObject>, int>>& moved) {
+    if (!cam.IsLayerVisible(go->layer())) {
+        moved.emplace_back(go, go->layer());
+        go->setLayer(layer);
+    }
+    Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) MoveOntoLayer(t->GetChild(i)->gameObject(), cam, layer, moved);
+}
+
+}  // namespace
+
 void ModelView::SetModel(const std::string& path, GameObject* model) {
     ClearModel();
     if (!model) return;
@@ -56,6 +70,11 @@ void ModelView::SetModel(const std::string& path, GameObject* model) {
     t->setLocalPosition(_modelLocalPosition);
     t->setLocalScale(_modelLocalScale);
     t->setLocalRotation(Quaternion::Euler(_modelLocalRotation));
+    if (Camera* cam = camera(); cam && cam->cullingMask() != 0) {
+        int layer = 0;
+        while (!cam->IsLayerVisible(layer)) ++layer;
+        MoveOntoLayer(model, *cam, layer, m_ModelLayers);
+    }
     model->SetActive(true);
 }
 
@@ -64,6 +83,9 @@ void ModelView::ClearModel() {
     std::string path = std::move(_modelPath);
     _model.reset();
     _modelPath.clear();
+    for (auto& [go, own] : m_ModelLayers)
+        if (GameObject* g = go.get()) g->setLayer(own);
+    m_ModelLayers.clear();
     if (!model) return;
     model->transform()->SetParent(nullptr, true);
     if (ObjectPoolManager* pools = App::objectPoolManager()) pools->Release(path, model);

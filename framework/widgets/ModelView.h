@@ -2,9 +2,14 @@
 // Shows a 3-D model in the UI: a camera of its own renders into a render texture that a raw image
 // on this object shows, and the model (one pooled instance at a time) is parented under that
 // camera. The model goes back to its pool when replaced, and when this is disabled or destroyed.
+// NOTE: the view's camera draws only its own layers, while a template is usually made on the
+// default layer; a model the camera cannot see is moved onto the camera's first layer while it is
+// shown and gets its own layers back when it goes back to the pool.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -50,6 +55,7 @@ private:
     Handle<GameObject> _model;
     std::shared_ptr<RenderTexture> _modelRenderTexture;
     Handle<RawImage> _image;
+    std::vector<std::pair<Handle<GameObject>, int>> m_ModelLayers;  // the model's own layers while shown
     uint64_t m_Requests = 0;   // SetModelPath calls so far
     uint64_t m_Shown = 0;      // the request whose instance is shown
 };

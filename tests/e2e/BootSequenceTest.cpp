@@ -41,14 +41,16 @@ TEST_F(BootTest, PreloadStartsWithTheTenFixedPackagesAndSkipsWhatADependencyLoad
         BootRun run = Boot(App(c.build), DataRoot(std::string("data-") + c.build), "");
         // The chain reached the scripts; without them the verdict is "Main.lua is missing".
         ASSERT_TRUE(run.summary()["scriptsStarted"]) << run.describe();
-        // Vevivized's template needs the atlas and effects packages, SLobby's needs SCommon: those
-        // load (dependencies first) inside their dependant's turn and report nothing in their own.
+        // Vevivized's template needs the atlas and effects packages, SLobby's needs SCommon, the
+        // hero's needs its mesh: those load (dependencies first) inside their dependant's turn and
+        // report nothing in their own.
         std::vector<std::string> expected{
             "resourcesdynamic_artres_atlas.unity3d",  "resourcesdynamic_artres_effects.unity3d",
             FixedPackages()[0],                       FixedPackages()[3],
             "resourcesdynamic_uires_scommon.unity3d", FixedPackages()[4],
-            FixedPackages()[5],                       FixedPackages()[6],
-            FixedPackages()[8],                       FixedPackages()[9]};
+            FixedPackages()[5],                       "resourcesdynamic_character_models.unity3d",
+            FixedPackages()[6],                       FixedPackages()[8],
+            FixedPackages()[9]};
         expected.insert(expected.end(), c.scriptPackages.begin(), c.scriptPackages.end());
         std::vector<std::string> files;
         for (const auto& p : run.progress(kLoad)) files.push_back(p["file"]);
@@ -56,8 +58,8 @@ TEST_F(BootTest, PreloadStartsWithTheTenFixedPackagesAndSkipsWhatADependencyLoad
 
         // Shares: 1/n per listed name; the three names loaded early never add theirs.
         const double share = 1.0 / double(10 + c.scriptPackages.size());
-        std::vector<double> want{share / 3, 2 * share / 3, share, 2 * share, 2.5 * share, 3 * share,
-                                 4 * share, 5 * share,     6 * share, 7 * share};
+        std::vector<double> want{share / 3, 2 * share / 3, share,     2 * share, 2.5 * share, 3 * share,
+                                 4 * share, 4.5 * share,   5 * share, 6 * share, 7 * share};
         for (size_t i = 0; i < c.scriptPackages.size(); ++i) want.push_back((8 + double(i)) * share);
         ASSERT_EQ(run.progress(kLoad).size(), want.size());
         for (size_t i = 0; i < want.size(); ++i)

@@ -7,6 +7,7 @@ local WidgetsDemo = { name = "WidgetsDemo", rows = 10000 }
 
 local log = function(fmt, ...) print("[lua] " .. string.format(fmt, ...)) end
 local shown = {}  -- lobby panel objects that already carry the widgets
+local HERO = "ResourcesDynamic/Character/Prefabs/Hero.prefab"
 
 local RankList = Views.Class("RankList")
 function RankList:InitView(gameObject, alias, handle) self:Bind(gameObject, handle) end
@@ -49,7 +50,12 @@ end
 -- Puts the widgets on a lobby panel object (once per panel) and starts them.
 function WidgetsDemo.Show(parent, logger)
     if logger then log = logger end
-    if shown[parent] then return shown[parent] end
+    if shown[parent] then
+        -- The panel was hidden since: its hero preview gave the model back to the pool.
+        local preview = WidgetsDemo.preview
+        if preview and not Util.IsNull(preview) and not preview.model then preview:SetModelPath(HERO) end
+        return shown[parent]
+    end
     local template = App.ResourceManager:LoadPrefabSyncLua("ResourcesDynamic/ArtRes/Widgets/WidgetsLobby.prefab")
     if not template then
         log("widgets: WidgetsLobby.prefab missing")
@@ -91,7 +97,7 @@ function WidgetsDemo.Show(parent, logger)
     end)
 
     local preview = child(root, "HeroPreview", "ModelView")
-    preview:SetModelPath("ResourcesDynamic/Character/Prefabs/Hero.prefab")
+    preview:SetModelPath(HERO)
     WidgetsDemo.preview = preview
     WidgetsDemo.yaw = child(root, "HeroPreview", "ModelYaw")
     log("widgets: lobby widgets up")

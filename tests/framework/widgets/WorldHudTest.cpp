@@ -202,6 +202,10 @@ protected:
         std::vector<PackageSource> templates;
         for (const char* n : {"Hero", "Orc"}) {
             nlohmann::json root = {{"name", n}, {"components", nlohmann::json::array({{{"type", "BoxCollider"}}})}};
+            // Made as artists make them: mostly on the default layer.
+            root["children"] = nlohmann::json::array({{{"name", "Body"}},
+                                                      {{"name", "Badge"}, {"layer", 3}},
+                                                      {{"name", "Shadow"}, {"layer", 10}}});
             templates.push_back({std::string(n) + ".prefab", "ObjectTemplate",
                                  nlohmann::json{{"type", "ObjectTemplate"}, {"root", root}}.dump()});
         }
@@ -262,6 +266,32 @@ TEST_F(ModelViewTest, DisablingOrDestroyingTheViewReturnsTheModel) {
     engine().runFrames(30);
     EXPECT_EQ(m_View->model(), nullptr);
     EXPECT_EQ(m_View->camera()->transform()->childCount(), 0);
+}
+
+TEST_F(ModelViewTest, AModelIsShownOnTheCamerasLayerAndGoesBackWithItsOwn) {
+    // The preview camera draws layers 9 and 10 only; the lobby's cameras leave those alone.
+    m_View->camera()->setCullingMask((1 << 9) | (1 << 10));
+    m_View->SetModelPath(kHero);
+    ASSERT_TRUE(engine().runUntil([&] { return m_View->model() != nullptr; }, 300));
+    GameObject* hero = m_View->model();
+    auto layers = [&] {
+        Transform* t = hero->transform();
+        return std::vector<int>{hero->layer(), t->Find("Body")->gameObject()->layer(),
+                                t->Find("Badge")->gameObject()->layer(), t->Find("Shadow")->gameObject()->layer()};
+    };
+    EXPECT_EQ(layers(), (std::vector<int>{9, 9, 9, 10})) << "what the camera could not see moves onto its first layer";
+    for (int layer : layers()) EXPECT_TRUE(m_View->camera()->IsLayerVisible(layer));
+
+    m_View->setEnabled(false);  // back to the pool
+    EXPECT_EQ(layers(), (std::vector<int>{0, 0, 3, 10})) << "the pooled instance keeps its own layers";
+
+    // A camera that sees every layer changes none.
+    m_View->camera()->setCullingMask(-1);
+    m_View->setEnabled(true);
+    m_View->SetModelPath(kHero);
+    ASSERT_TRUE(engine().runUntil([&] { return m_View->model() != nullptr; }, 300));
+    EXPECT_EQ(m_View->model(), hero) << "the same instance from the pool";
+    EXPECT_EQ(layers(), (std::vector<int>{0, 0, 3, 10}));
 }
 
 }  // namespace

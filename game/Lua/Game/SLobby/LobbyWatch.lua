@@ -49,17 +49,38 @@ end
 
 local watchers, root
 
+-- Frames the lobby's widgets are given once they are complete, so their picture shows them drawn.
+local READY_FRAMES = 2
+
+-- For the lobby's hook: true once the hero preview has its model and the pager its three pages.
+function LobbyWatch.Ready()
+    local since
+    return function()
+        local preview, pager = WidgetsDemo.preview, WidgetsDemo.pager
+        local complete = preview and not Util.IsNull(preview) and preview.model ~= nil and pager and
+            not Util.IsNull(pager) and pager.pageCount >= 3 and pager.curIndex >= 0
+        if not complete then
+            since = nil
+            return false
+        end
+        since = since or Time.frameCount
+        return Time.frameCount - since >= READY_FRAMES
+    end
+end
+
 -- Called every frame; starts over on each new lobby panel.
 function LobbyWatch.Update(log)
     if WidgetsDemo.root ~= root then
         root = WidgetsDemo.root
         watchers = {
+            -- Back at the start (a revisit puts the hero back as it came) is no gesture's doing.
             watcher(rankListRow, function(row)
-                log("lobby: rank list moved to row %d", math.floor(row + 0.5))
+                row = math.floor(row + 0.5)
+                if row ~= 0 then log("lobby: rank list moved to row %d", row) end
             end),
             watcher(heroYaw, function(angle, start)
-                local turned = (angle - start + 180) % 360 - 180
-                log("lobby: hero turned by %d degrees", math.floor(turned + 0.5))
+                local turned = math.floor((angle - start + 180) % 360 - 180 + 0.5)
+                if turned ~= 0 then log("lobby: hero turned by %d degrees", turned) end
             end),
         }
     end
