@@ -97,10 +97,10 @@ TEST_F(BootTest, SharedScriptBootsTheSampleGameColdAndWarm) {
     EXPECT_NE(text.find("unpacked 0, downloaded 0"), std::string::npos) << text;
     EXPECT_TRUE(fs::exists(work / "cold.json") && fs::exists(work / "warm.json") && fs::exists(work / "play.json"));
     EXPECT_EQ(text.find("NOT every stage"), std::string::npos) << text;
-    EXPECT_TRUE(fs::exists(work / "shots/01-boot.png") && fs::exists(work / "shots/17-quit.png"));
+    EXPECT_TRUE(fs::exists(work / "shots/01-boot.png") && fs::exists(work / "shots/18-quit.png"));
     const std::string page = test::ReadFile(work / "index.html");
     EXPECT_NE(page.find("Every stage was reached."), std::string::npos);
-    EXPECT_NE(page.find("shots/12-battle-loading.png"), std::string::npos);
+    EXPECT_NE(page.find("shots/13-battle-loading.png"), std::string::npos);
     EXPECT_EQ(test::ReadFile(work / "nginx/logs/error.log").find("[emerg]"), std::string::npos);
     // nginx removes its pid file when it exits on the script's SIGTERM.
     EXPECT_FALSE(fs::exists(work / "nginx/nginx.pid")) << "the patch server was left running";

@@ -12,10 +12,10 @@ namespace bv::e2e {
 namespace {
 
 // Stages in order; each has a picture NN-<stage>.png.
-const std::vector<std::string> kStages{"boot",   "login",        "guest",         "clash",         "linked",
-                                       "shared", "lobby",        "popup",         "popup-closed",  "back-to-login",
-                                       "lobby-again", "battle-loading", "battle", "battle-server", "language",
-                                       "back-to-lobby", "quit"};
+const std::vector<std::string> kStages{"boot",          "login",          "guest",  "clash",         "linked",
+                                       "shared",        "lobby",          "guide",  "popup",         "popup-closed",
+                                       "back-to-login", "lobby-again",    "battle-loading", "battle", "battle-server",
+                                       "language",      "back-to-lobby",  "quit"};
 
 std::shared_ptr<Texture2D> ReadPng(const fs::path& file, std::string& error) {
     if (!fs::exists(file)) {

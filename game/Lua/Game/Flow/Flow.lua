@@ -13,6 +13,7 @@ local PANELS = {
     {"SLogin", "LoginPanel", UILayerType.NormalLayer},
     {"SLobby", "LobbyPanel", UILayerType.NormalLayer},
     {"SLobby", "NoticePopup", UILayerType.OverLayer},
+    {"SLobby", "GuidePanel", UILayerType.TopLayer},
     {"SBattle", "BattlePanel", UILayerType.NormalLayer},
 }
 
@@ -234,8 +235,9 @@ local SCRIPT = {
     {"guest", "LoginPanel", "GoogleButton"},
     {"linked", "LoginPanel", "ShareButton"},
     {"shared", "LoginPanel", "GuestButton"},
-    {"lobby", "LobbyPanel", "NoticeButton"},
-    {"popup", "NoticePopup", "Card/CloseButton"},
+    {"lobby", nil, nil},
+    {"guide", "GuidePanel", "Hand"},
+    {"popup", "NoticePopup", "Dialog/Card/CloseButton"},
     {"popup-closed", "LobbyPanel", "BackButton"},
     {"back-to-login", "LoginPanel", "GuestButton"},
     {"lobby-again", "LobbyPanel", "PlayButton"},
@@ -247,7 +249,7 @@ local function autoplay()
     for _, step in ipairs(SCRIPT) do
         if not waitStage(step[1]) then return end
         FrameTask.WaitSeconds(0.5)
-        Flow.Press(step[2], step[3])
+        if step[2] then Flow.Press(step[2], step[3]) end
     end
     if not waitStage("back-to-lobby") then return end
     FrameTask.WaitSeconds(0.5)

@@ -26,7 +26,9 @@ function LobbyPanel:Arrived(stage, detail)
     visits = visits + 1
     self:Refresh()
     App.AnalyticsManager:Track1("lobby_enter", "visit", visits)
-    Flow.Shown(self, stage, detail)
+    -- The first visit has a tutorial step: the guide points at the News button.
+    local guide = visits == 1 and function() App.UIManager:TopPanel("GuidePanel") end or nil
+    Flow.Shown(self, stage, detail, guide)
     Flow.RunHooks("lobby", self)
 end
 
