@@ -85,6 +85,8 @@ function Main()
     if TweenPlayer then MotionDemo.Install(Flow, log) end
     -- The lobby's widgets (Common/WidgetsDemo): rank list, pager, tabs, cards, radar, hero preview.
     WidgetsDemo.Install(Flow, log)
+    -- The name field at login and the room list in the lobby (Common/ControlsDemo).
+    require("Game/Flow/Controls").Install(Flow, log)
     -- The lobby's stages wait until the widgets are complete (Game/SLobby/LobbyWatch).
     Flow.AddHook("lobby", function() return LobbyWatch.Ready() end)
 end

@@ -29,6 +29,7 @@ end
 function LoginPanel:OpenView()
     self:Refresh()
     Flow.Shown(self, "login", "panel open, auth type " .. tostring(AppConst.AuthType))
+    Flow.RunHooks("login", self)
     if App.AnalyticsManager then App.AnalyticsManager:Track("login_panel") end
 end
 
