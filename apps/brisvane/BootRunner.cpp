@@ -430,7 +430,7 @@ nlohmann::json BootRunner::Summary() const {
 void BootRunner::PlayAfterStart() {
     if (m_Options.playSeconds <= 0) return;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_Options.playSeconds);
-    while (!m_Engine.quitRequested() && std::chrono::steady_clock::now() < end) {
+    while (!m_Engine.quitRequested() && std::chrono::steady_clock::now() < end && !(m_Input && m_Input->failed())) {
         m_Engine.step();
         if (m_Options.realtime) continue;
         if (WebRequest::ActiveCount() > 0)
@@ -448,7 +448,8 @@ void BootRunner::PlayInput() {
         m_Engine.step();
         if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);
     };
-    while (!m_Engine.quitRequested() && !m_Input->finished() && !LimitReached()) step();
+    while (!m_Engine.quitRequested() && !m_Input->finished() && !m_Input->failed() && !LimitReached()) step();
+    if (m_Input->failed()) return;  // Run reports it
     const double until = m_Engine.time().unscaledTime + kInputTailSeconds;
     while (!m_Engine.quitRequested() && m_Engine.time().unscaledTime < until - 1e-9) step();
     if (!m_Input->finished())
@@ -544,7 +545,12 @@ int BootRunner::Run() {
     }
     if (m_Main) FindMains();
     std::string cause, detail;
-    const int code = Verdict(cause, detail);
+    int code = Verdict(cause, detail);
+    // The game booted, but the session it was to play stopped at a line that waited in vain.
+    if (code == exit_code::kNetworkStarted && m_Input && m_Input->failed()) {
+        code = exit_code::kInputScriptFailed;
+        cause = "--input " + m_Input->failure();
+    }
     nlohmann::json summary = Summary();
     if (!cause.empty()) m_Timeline.Note(cause);
     // A clean quit: Main's OnApplicationQuit calls the scripts and releases the packages.

@@ -17,6 +17,7 @@ inline constexpr int kNetworkStartMissing = 9;
 inline constexpr int kNetworkStartRaised = 10;
 inline constexpr int kQuitBeforeNetworkStart = 11;  // the app quit with code 0 before Network.Start
 inline constexpr int kBadStartScene = 12;           // Main not on "Global", or a second Main
+inline constexpr int kInputScriptFailed = 13;       // --input: an until line's object did not appear in time
 
 // The status for a boot that ended with this verdict (Pending: kNotStarted).
 inline int ForVerdict(fw::Main::BootVerdict v) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "apps/brisvane/BootRunner.h"
+#include "apps/brisvane/ExitCodes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -336,14 +337,18 @@ int Player::RunUpdateOnly() {
     std::printf("brisvane run: app %s, data root %s, update server %s, bundle mode %s\n", m_Options.appPackage.c_str(),
                 m_Options.dataRoot.c_str(), AppConst::UpdateServer.c_str(), AppConst::BundleMode ? "on" : "off");
     StartBoot();
-    if (m_Options.input) InputScript::Play(*EventSystem::current(), *m_Options.input);
-    while (!ShouldStop()) {
+    std::shared_ptr<const InputScript> input;
+    if (m_Options.input) input = InputScript::Play(*EventSystem::current(), *m_Options.input);
+    while (!ShouldStop() && !(input && input->failed())) {
         m_Engine->step();
         if (!m_Options.realtime && WebRequest::ActiveCount() > 0) WebRequest::WaitForActivity(kNetworkWaitMs);
     }
     const int frames = m_Engine->time().frameCount;
     int code = 0;
-    if (m_Engine->quitRequested()) {
+    if (input && input->failed()) {
+        code = exit_code::kInputScriptFailed;
+        std::fprintf(stderr, "brisvane run: --input %s (exit %d)\n", input->failure().c_str(), code);
+    } else if (m_Engine->quitRequested()) {
         code = m_Engine->exitCode();
         std::printf("application quit with code %d after %d frames\n", code, frames);
     } else if (!m_UpdateComplete) {

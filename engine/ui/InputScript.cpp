@@ -120,6 +120,7 @@ struct LineParser {
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view fileName, std::string& error) {
     InputScript script;
+    script.m_FileName = std::string(fileName);
     double last = 0;
     int lineNo = 0;
     size_t pos = 0;
@@ -192,16 +193,32 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             size_t lastChar = rest.find_last_not_of(" \t");
             if (first == std::string_view::npos) ok = p.fail(std::string(verb) + " needs an object path, e.g. LobbyPanel/Back");
             else e.text = std::string(rest.substr(first, lastChar - first + 1));
+        } else if (verb == "until") {
+            // until <seconds> <object path>: a wait that fails the run when the object is late.
+            e.kind = Kind::Until;
+            if (p.words.size() < 4) {
+                ok = p.fail("until needs seconds and an object path, e.g. until 20 UI/LobbyPanel");
+            } else if (!ParseNumber(p.words[2], e.timeout) || e.timeout <= 0 || p.words[2].front() == '+') {
+                ok = p.fail("bad timeout '" + std::string(p.words[2]) + "' (seconds above 0)");
+            } else {
+                std::string_view rest = line.substr(size_t(p.words[2].data() + p.words[2].size() - line.data()));
+                if (size_t hash = rest.find(" #"); hash != std::string_view::npos) rest = rest.substr(0, hash);
+                size_t first = rest.find_first_not_of(" \t");
+                size_t lastChar = rest.find_last_not_of(" \t");
+                if (first == std::string_view::npos) ok = p.fail("until needs an object path after its seconds");
+                else e.text = std::string(rest.substr(first, lastChar - first + 1));
+            }
         } else if (verb == "text") {
             e.kind = Kind::Text;
             size_t at = line.find("text") + 4;
             ok = ParseText(line.substr(at), e.text, p.why);
         } else {
-            ok = p.fail("unknown action '" + std::string(verb) + "' (down, move, up, cancel, tap, tapon, scroll, key, text, wait)");
+            ok = p.fail("unknown action '" + std::string(verb) +
+                        "' (down, move, up, cancel, tap, tapon, scroll, key, text, wait, until)");
         }
         if (!ok) return fail(p.why);
         // Lines after a wait count from the moment it ended.
-        if (e.kind == Kind::Wait) last = 0;
+        if (e.kind == Kind::Wait || e.kind == Kind::Until) last = 0;
         script.m_Entries.push_back(std::move(e));
     }
     return script;
@@ -254,20 +271,28 @@ bool InputScript::play(const Entry& e, bool logEntries) {
                 Log::Error("input: line " + std::to_string(e.line) + ": no active UI object '" + e.text + "' to tap");
             }
             break;
-        case Kind::Wait: break;
+        case Kind::Wait:
+        case Kind::Until: break;
     }
     return true;
 }
 
 size_t InputScript::Feed(double start, double now, bool logEntries) {
     if (m_SectionStart < 0) m_SectionStart = start;
-    while (m_Next < m_Entries.size()) {
+    while (m_Next < m_Entries.size() && !failed()) {
         const Entry& e = m_Entries[m_Next];
         if (e.time > now - m_SectionStart + 1e-9) break;
-        if (e.kind == Kind::Wait) {
+        if (e.kind == Kind::Wait || e.kind == Kind::Until) {
             if (m_WaitingSince < 0) m_WaitingSince = now;
             if (!GameObject::Find(e.text)) {
-                if (!m_Warned && now - m_WaitingSince >= kWaitWarningSeconds) {
+                if (e.kind == Kind::Until && now - m_WaitingSince >= e.timeout - 1e-9) {
+                    std::ostringstream why;
+                    why << m_FileName << ":" << e.line << ": '" << e.text << "' did not appear within " << e.timeout << " s";
+                    m_Failure = why.str();
+                    Log::Error("input: " + m_Failure);
+                    break;
+                }
+                if (e.kind == Kind::Wait && !m_Warned && now - m_WaitingSince >= kWaitWarningSeconds) {
                     Log::Warning("input: line " + std::to_string(e.line) + ": still waiting for '" + e.text + "'");
                     m_Warned = true;
                 }
@@ -291,8 +316,9 @@ std::shared_ptr<const InputScript> InputScript::Play(EventSystem& system, InputS
     double start = Time::unscaledTime();
     auto id = std::make_shared<int>(0);
     *id = system.addInputSource([state, start, id, logEntries, &system] {
-        if (state->Feed(start, Time::unscaledTime(), logEntries) == 0) {
-            if (logEntries) Log::Info("input: script finished");
+        const size_t left = state->Feed(start, Time::unscaledTime(), logEntries);
+        if (left == 0 || state->failed()) {
+            if (logEntries && left == 0) Log::Info("input: script finished");
             system.removeInputSource(*id);
         }
     });

@@ -19,7 +19,7 @@ class EventSystem;
 
 class InputScript {
 public:
-    enum class Kind { Pointer, Scroll, Key, Text, TapOn, Wait };
+    enum class Kind { Pointer, Scroll, Key, Text, TapOn, Wait, Until };
     struct Entry {
         double time = 0;  // seconds after the start of playback, or after the last wait
         Kind kind = Kind::Pointer;
@@ -30,7 +30,8 @@ public:
         bool xFraction = false, yFraction = false;
         Vector2 scrollDelta;
         KeyCode key = KeyCode::None;
-        std::string text;  // typed text, or the object path of tapon and wait
+        std::string text;  // typed text, or the object path of tapon, wait and until
+        double timeout = 0;  // until: seconds the object may take to appear
         int line = 0;
         std::string source;  // the line as written, for the log
         bool quiet = false;  // the second half of a tap: the line is logged once
@@ -51,6 +52,10 @@ public:
     size_t Feed(double start, double now, bool logEntries);
     size_t remaining() const { return m_Entries.size() - m_Next; }
     bool finished() const { return remaining() == 0; }
+    // An until line timed out: playback stopped there, and the run should fail with this
+    // "file:line: reason".
+    bool failed() const { return !m_Failure.empty(); }
+    const std::string& failure() const { return m_Failure; }
 
     // Seconds a wait line waits before it warns that its object has not appeared.
     static constexpr double kWaitWarningSeconds = 10;
@@ -59,6 +64,8 @@ private:
     bool play(const Entry& e, bool logEntries);
 
     std::vector<Entry> m_Entries;
+    std::string m_FileName;
+    std::string m_Failure;
     size_t m_Next = 0;
     double m_SectionStart = -1;  // when the current section (after the last wait) began
     double m_WaitingSince = -1;

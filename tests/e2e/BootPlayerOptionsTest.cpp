@@ -49,6 +49,25 @@ TEST_F(BootTest, TheWindowWithoutADisplayStopsWithItsReason) {
     EXPECT_EQ(run.output.find("managers registered"), std::string::npos) << "no boot started:\n" << run.output;
 }
 
+// A session whose marker never shows fails the run with the input file and line; what came
+// before it played, nothing after it does.
+TEST_F(BootTest, AnUntilLineThatTimesOutFailsTheRunWithItsFileAndLine) {
+    const fs::path input = m_Dir / "session.input";
+    test::WriteFile(input,
+                    "0     until 10 UI/LoginPanel/GuestButton\n"
+                    "+0.2  until 2  UI/NoSuchPanel/Button   # never opens\n"
+                    "+0    tapon    UI/LoginPanel/GuestButton\n");
+    BootRun run = Boot(App("v1"), DataRoot("data-until"), "", {"--input", input.string()});
+    EXPECT_EQ(run.exitCode, 13) << run.describe();
+    EXPECT_NE(run.output.find("brisvane run: --input " + input.string() +
+                              ":2: 'UI/NoSuchPanel/Button' did not appear within 2 s (exit 13)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.summary()["exitCode"], 13);
+    EXPECT_TRUE(run.summary()["reachedNetworkStart"]) << "the boot itself was fine";
+    EXPECT_TRUE(run.scriptLines("[lua] press LoginPanel/GuestButton").empty()) << "the line after it did not play";
+}
+
 TEST_F(BootTest, EachRunsLogIsANewFile) {
     const fs::path log = m_Dir / "engine.log";
     test::WriteFile(log, "[Error] a line of an earlier run\n");

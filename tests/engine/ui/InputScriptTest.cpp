@@ -24,7 +24,15 @@ TEST_F(InputScriptTest, MalformedLinesFailWithFileLineAndReason) {
         {"0.5 tap 10\n", "login.input:1: needs x and y"},
         {"# header\n\n0.5 tap 10 20\nsoon tap 1 2\n", "login.input:4: bad time 'soon'"},
         {"1 tap 1 2\n0.5 tap 1 2\n", "login.input:2: time 0.5 is before the line before"},
-        {"1 poke 1 2\n", "login.input:1: unknown action 'poke' (down, move, up, cancel, tap, tapon, scroll, key, text, wait)"},
+        {"1 poke 1 2\n", "login.input:1: unknown action 'poke' (down, move, up, cancel, tap, tapon, scroll, key, text, wait, until)"},
+        {"1 until\n", "login.input:1: until needs seconds and an object path"},
+        {"1 until 20\n", "login.input:1: until needs seconds and an object path"},
+        {"1 until UI/LobbyPanel/Back\n", "login.input:1: until needs seconds and an object path"},
+        {"1 until soon UI/LobbyPanel\n", "login.input:1: bad timeout 'soon' (seconds above 0)"},
+        {"1 until 0 UI/LobbyPanel\n", "login.input:1: bad timeout '0'"},
+        {"1 until -5 UI/LobbyPanel\n", "login.input:1: bad timeout '-5'"},
+        {"1 until +5 UI/LobbyPanel\n", "login.input:1: bad timeout '+5'"},
+        {"1 until 5   # the lobby\n", "login.input:1: until needs seconds and an object path"},
         {"1 down 1 2 id=x\n", "login.input:1: bad pointer id 'x'"},
         {"1 down 1 2 finger\n", "login.input:1: unexpected 'finger'"},
         {"1 key Enter\n", "login.input:1: unknown key 'Enter' (one of: Return, KeypadEnter"},
@@ -142,6 +150,42 @@ TEST_F(InputScriptTest, WaitHoldsTheLinesAfterItUntilTheObjectIsThere) {
     EXPECT_NEAR(clicks[0] - opened, 0.5, 2.0 / 30);
     EXPECT_TRUE(log().contains(LogType::Error, "input: line 3: no active UI object 'Canvas/Nowhere' to tap"));
     EXPECT_TRUE(playing->finished());
+}
+
+TEST_F(InputScriptTest, UntilHoldsTheLinesAfterItAndFailsTheSessionWhenItsObjectIsLate) {
+    Canvas* canvas = MakeCanvas();
+    int clicks = 0;
+    std::string error;
+    auto script = InputScript::Parse("0 until 2 Canvas/Lobby/Back   # the lobby is up\n"
+                                     "+0.5 tapon Canvas/Lobby/Back\n"
+                                     "+0 until 1.5 Canvas/Battle Panel\n"
+                                     "+0.1 tapon Canvas/Lobby/Back\n",
+                                     "lobby.input", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->entries()[2].text, "Canvas/Battle Panel") << "the path is the rest of the line";
+    EXPECT_DOUBLE_EQ(script->entries()[2].timeout, 1.5);
+    auto playing = InputScript::Play(*EventSystem::current(), *script);
+    engine().runFor(1.5);  // within its 2 s
+
+    RectTransform* lobby = MakeRect("Lobby", canvas->transform(), {1080, 1920});
+    RectTransform* back = MakeRect("Back", lobby, {120, 80});
+    back->gameObject()->AddComponent<Image>();
+    back->gameObject()->AddComponent<Button>()->onClick().AddListener([&] { ++clicks; });
+    engine().runFor(1);
+    EXPECT_EQ(clicks, 1) << "the tap half a second after the lobby came";
+    EXPECT_FALSE(playing->failed());
+
+    // No battle panel comes: 1.5 s after that line began waiting (just after the tap, about 0.5 s
+    // ago) the session stops there.
+    engine().runFor(0.9);
+    EXPECT_FALSE(playing->failed());
+    engine().runFor(0.2);
+    ASSERT_TRUE(playing->failed());
+    EXPECT_EQ(playing->failure(), "lobby.input:3: 'Canvas/Battle Panel' did not appear within 1.5 s");
+    EXPECT_TRUE(log().contains(LogType::Error, "input: lobby.input:3: 'Canvas/Battle Panel' did not appear within 1.5 s"));
+    engine().runFor(1);
+    EXPECT_EQ(clicks, 1) << "nothing after the failed line plays";
+    EXPECT_EQ(playing->remaining(), 2u);
 }
 
 }  // namespace

@@ -27,11 +27,27 @@ function Flow.L(key, ...)
     end))
 end
 
+-- Each stage reached leaves a marker object "Global/Stages/<name>", kept across scene changes:
+-- an input script waits for it ("until 20 Global/Stages/lobby") instead of guessing a pause.
+local function markStage(name)
+    local root = GameObject.Find("Global/Stages")
+    if not root then
+        local global = GameObject.Find("Global")
+        if not global then return end
+        root = GameObject.New("Stages")
+        root.transform:SetParent(global.transform, false)
+    end
+    if not GameObject.Find("Global/Stages/" .. name) then
+        GameObject.New(name).transform:SetParent(root.transform, false)
+    end
+end
+
 function Flow.Stage(name, detail)
     Flow.stages[#Flow.stages + 1] = name
     local n = #Flow.stages
     log("stage %d %s at %.2f s (frame %d): %s", n, name, Time.time, Time.frameCount, detail or "")
     if Flow.record then Util.CaptureScreenshot(string.format("%02d-%s", n, name)) end
+    markStage(name)
 end
 
 -- A step that went wrong: logged as a failed check; the demo counts these.
