@@ -1,9 +1,10 @@
-// The game connection against the sample server on loopback, each beside a plain blocking socket
-// doing the same exchange of the same frames in the same run:
-//   RoundTrip1KiB  one 1 KiB echo at a time: ours compresses, frames and sends, the I/O thread
-//                  reads and inflates the reply onto the event queue, where the main thread waits;
-//                  plain writes the ready frame and reads the reply frame.
-//   Batch1000      1,000 echoes sent in one go (one frame's worth), then all replies.
+// The game connection against the sample server on loopback, each beside plain blocking sockets
+// doing the same exchange of the same frames over as many connections in the same run:
+//   RoundTrip1KiB/connections:N  one 1 KiB echo at a time on each of N connections: ours
+//                  compresses, frames and sends in one send batch (as a frame does), the I/O
+//                  thread reads and inflates the replies onto the event queue, where the main
+//                  thread waits; plain writes the ready frame on each socket, then reads each reply.
+//   Batch1000      1,000 echoes sent in one batch (one frame's worth), then all replies.
 //   Drain/N        the per-frame drain of N queued 1 KiB messages into Network.OnMessageDispatch,
 //                  beside the same calls made with the plain Lua C API.
 // Run with --benchmark_repetitions=N: the summary divides the medians.
@@ -22,6 +23,7 @@
 #include "engine/core/Log.h"
 #include "framework/core/App.h"
 #include "framework/net/NetworkManager.h"
+#include "framework/net/SendBatch.h"
 #include "framework/net/SocketClient.h"
 #include "framework/scripting/LuaManager.h"
 #include "game.pb.h"
@@ -61,14 +63,16 @@ fw::test::GameServerProcess& Server() {
     return server;
 }
 
-raw::Socket& PlainClient() {
-    static raw::Socket socket = [] {
+// The first n plain sockets, logged in.
+std::vector<raw::Socket>& PlainClients(size_t n) {
+    static std::vector<raw::Socket> sockets;
+    while (sockets.size() < n) {
         raw::Socket s = raw::Socket::Connect(Server().port());
         s.Send(raw::Frame(game::RPC_LOGIN, LoginBytes()));
         s.ReceiveMessage(game::RPC_LOGIN_REPLY);
-        return s;
-    }();
-    return socket;
+        sockets.push_back(std::move(s));
+    }
+    return sockets;
 }
 
 // Sleeps on the event queue until `replies` echo replies arrived. (Polling it instead, as a busy
@@ -82,9 +86,11 @@ void AwaitReplies(int replies) {
     }
 }
 
-std::shared_ptr<fw::SocketClient> OurClient() {
-    static std::shared_ptr<fw::SocketClient> client = [] {
-        auto c = std::make_shared<fw::SocketClient>(1);
+// The first n of our clients (netIds 1..n), logged in.
+std::vector<std::shared_ptr<fw::SocketClient>>& OurClients(size_t n) {
+    static std::vector<std::shared_ptr<fw::SocketClient>> clients;
+    while (clients.size() < n) {
+        auto c = std::make_shared<fw::SocketClient>(static_cast<int>(clients.size()) + 1);
         c->ConnectServer("127.0.0.1", Server().port());
         while (!c->IsConnected()) NetworkManager::WaitForEvents(100);
         c->WriteData(game::RPC_LOGIN, LoginBytes());
@@ -93,9 +99,9 @@ std::shared_ptr<fw::SocketClient> OurClient() {
             NetworkManager::WaitForEvents(100);
             NetworkManager::DispatchEvents([&](const NetEvent& e) { got += e.rpc == game::RPC_LOGIN_REPLY; });
         }
-        return c;
-    }();
-    return client;
+        clients.push_back(std::move(c));
+    }
+    return clients;
 }
 
 void Rate(benchmark::State& st, const char* name, double perIteration) {
@@ -103,28 +109,32 @@ void Rate(benchmark::State& st, const char* name, double perIteration) {
 }
 
 void Plain_RoundTrip1KiB(benchmark::State& st) {
-    raw::Socket& s = PlainClient();
+    const size_t n = static_cast<size_t>(st.range(0));
+    auto& sockets = PlainClients(n);
     const std::string frame = raw::Frame(game::RPC_ECHO, Message());
     for (auto _ : st) {
-        s.Send(frame);
-        auto reply = s.ReceiveFrame();
-        benchmark::DoNotOptimize(reply);
+        for (size_t i = 0; i < n; ++i) sockets[i].Send(frame);
+        for (size_t i = 0; i < n; ++i) benchmark::DoNotOptimize(sockets[i].ReceiveFrame());
     }
-    Rate(st, "round_trips/s", 1);
+    Rate(st, "round_trips/s", double(n));
 }
 
 void Ours_RoundTrip1KiB(benchmark::State& st) {
-    auto client = OurClient();
+    const size_t n = static_cast<size_t>(st.range(0));
+    auto& clients = OurClients(n);
     const std::string message = Message();
     for (auto _ : st) {
-        client->WriteData(game::RPC_ECHO, message);
-        AwaitReplies(1);
+        {
+            fw::SendBatch::Scope frame;
+            for (size_t i = 0; i < n; ++i) clients[i]->WriteData(game::RPC_ECHO, message);
+        }
+        AwaitReplies(static_cast<int>(n));
     }
-    Rate(st, "round_trips/s", 1);
+    Rate(st, "round_trips/s", double(n));
 }
 
 void Plain_Batch1000(benchmark::State& st) {
-    raw::Socket& s = PlainClient();
+    raw::Socket& s = PlainClients(1)[0];
     std::string frames;
     for (int i = 0; i < kBatch; ++i) frames += raw::Frame(game::RPC_ECHO, Message());
     for (auto _ : st) {
@@ -135,10 +145,13 @@ void Plain_Batch1000(benchmark::State& st) {
 }
 
 void Ours_Batch1000(benchmark::State& st) {
-    auto client = OurClient();
+    auto& client = OurClients(1)[0];
     const std::string message = Message();
     for (auto _ : st) {
-        for (int i = 0; i < kBatch; ++i) client->WriteData(game::RPC_ECHO, message);
+        {
+            fw::SendBatch::Scope frame;
+            for (int i = 0; i < kBatch; ++i) client->WriteData(game::RPC_ECHO, message);
+        }
         AwaitReplies(kBatch);
     }
     Rate(st, "messages/s", kBatch);
@@ -178,7 +191,7 @@ void Ours_Drain(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         std::vector<NetEvent> events(static_cast<size_t>(n), NetEvent{1, fw::NetEventId::Message, game::RPC_ECHO_REPLY, message});
-        NetworkManager::AddEvents(std::move(events));
+        NetworkManager::AddEvents(events);
         st.ResumeTiming();
         NetworkManager::DispatchEvents(&NetworkManager::CallScript);
     }
@@ -210,8 +223,8 @@ void Plain_Drain(benchmark::State& st) {
     Rate(st, "events/s", n);
 }
 
-BENCHMARK(Plain_RoundTrip1KiB)->UseRealTime()->MinTime(1.0);
-BENCHMARK(Ours_RoundTrip1KiB)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Plain_RoundTrip1KiB)->ArgName("connections")->Arg(1)->Arg(4)->Arg(16)->UseRealTime()->MinTime(1.0);
+BENCHMARK(Ours_RoundTrip1KiB)->ArgName("connections")->Arg(1)->Arg(4)->Arg(16)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Plain_Batch1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Ours_Batch1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Plain_Drain)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();

@@ -8,13 +8,15 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
-#include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/WebRequest.h"
 #include "engine/lua/LuaStack.h"
 #include "engine/task/Task.h"
 #include "framework/net/ByteBuffer.h"
+#include "framework/net/NetFrameSends.h"
+#include "framework/net/SendBatch.h"
 #include "framework/net/SocketClient.h"
 #include "framework/scripting/LuaCallback.h"
 #include "framework/scripting/ScriptUtil.h"
@@ -22,14 +24,22 @@
 namespace bv::fw {
 
 std::recursive_mutex NetworkManager::m_lockObject;
-std::deque<NetEvent> NetworkManager::mEvents;
+std::vector<NetEvent> NetworkManager::mEvents;
+size_t NetworkManager::m_EventsHead = 0;
+std::vector<std::string> NetworkManager::m_SpareBytes;
 std::atomic<size_t> NetworkManager::m_Pending{0};
 std::atomic<int> NetworkManager::m_Waiters{0};
 std::atomic<int> NetworkManager::m_WaitSpinMicros{NetworkManager::kDefaultWaitSpinMicroseconds};
+std::atomic<uint64_t> NetworkManager::m_Sent{0};
 
 namespace {
 
 // Written by producers when a waiter sleeps; one for the process, like the queue.
+// Payload buffers kept for reuse: enough for a busy frame, none so big that keeping it hoards.
+constexpr size_t kMaxSpareBuffers = 256;
+constexpr size_t kMaxSpareCapacity = 64 * 1024;
+constexpr size_t kMaxSparesPerHandOut = 64;
+
 int WakeFd() {
     static const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return fd;
@@ -41,9 +51,6 @@ void DrainWakeFd() {
     [[maybe_unused]] ssize_t n = ::read(WakeFd(), &count, sizeof count);
 }
 
-std::mutex g_WatchMutex;
-std::vector<int> g_Watched;
-
 void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -54,7 +61,10 @@ void CpuRelax() {
 
 }  // namespace
 
-NetworkManager::NetworkManager() : Manager(kUpdate) {}
+NetworkManager::NetworkManager() : Manager(kUpdate) {
+    // One frame's sends leave together at its end.
+    if (Engine* engine = Engine::current()) engine->extension<NetFrameSends>();
+}
 
 NetworkManager::~NetworkManager() = default;
 
@@ -65,6 +75,7 @@ void NetworkManager::OnManagerDestroy() {
         // Events of the connections just removed have no one left to reach.
         std::lock_guard lock(m_lockObject);
         mEvents.clear();
+        m_EventsHead = 0;
         m_Pending = 0;
     }
     Log::Info("~NetworkManager was destroy");
@@ -116,17 +127,25 @@ void NetworkManager::AddEvent(int netId, int eventId, int rpc, std::string data)
     {
         std::lock_guard lock(m_lockObject);
         mEvents.push_back(NetEvent{netId, eventId, rpc, std::move(data)});
-        m_Pending = mEvents.size();
+        m_Pending = mEvents.size() - m_EventsHead;
     }
     SignalQueued();
 }
 
-void NetworkManager::AddEvents(std::vector<NetEvent>&& events) {
+void NetworkManager::AddEvents(std::vector<NetEvent>& events, std::vector<std::string>* spares) {
     {
         std::lock_guard lock(m_lockObject);
         for (auto& e : events) mEvents.push_back(std::move(e));
-        m_Pending = mEvents.size();
+        m_Pending = mEvents.size() - m_EventsHead;
+        if (spares) {
+            // As many as this batch used: a steady producer stops allocating.
+            for (size_t n = std::min(events.size(), kMaxSparesPerHandOut); n > 0 && !m_SpareBytes.empty(); --n) {
+                spares->push_back(std::move(m_SpareBytes.back()));
+                m_SpareBytes.pop_back();
+            }
+        }
     }
+    events.clear();
     SignalQueued();
 }
 
@@ -139,16 +158,6 @@ void NetworkManager::SignalQueued() {
     }
 }
 
-void NetworkManager::WatchSocket(int fd) {
-    std::lock_guard lock(g_WatchMutex);
-    g_Watched.push_back(fd);
-}
-
-void NetworkManager::UnwatchSocket(int fd) {
-    std::lock_guard lock(g_WatchMutex);
-    std::erase(g_Watched, fd);
-}
-
 void NetworkManager::SetWaitSpinMicroseconds(int microseconds) { m_WaitSpinMicros = std::max(0, microseconds); }
 
 int NetworkManager::WaitSpinMicroseconds() { return m_WaitSpinMicros.load(); }
@@ -157,39 +166,36 @@ size_t NetworkManager::PendingEvents() { return m_Pending.load(std::memory_order
 
 bool NetworkManager::WaitForEvents(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
+    // Nobody answers frames that have not left.
+    SendBatch::Flush();
     if (PendingEvents() > 0) return true;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
-    const auto spin = std::chrono::microseconds(m_WaitSpinMicros.load());
-    bool watchSockets = spin.count() > 0;
-    std::vector<pollfd> fds;
+    // A frame sent since the last wait earns a watch, and so does a watch that paid (replies come
+    // in streams); one that timed out ends the watching until the next send, so a loop that only
+    // listens sleeps at once.
+    thread_local uint64_t t_SentAtLastWait = 0;
+    thread_local bool t_LastWatchPaid = false;
+    const uint64_t sent = m_Sent.load(std::memory_order_relaxed);
+    const int spinMicros = m_WaitSpinMicros.load();
+    if ((sent != t_SentAtLastWait || t_LastWatchPaid) && spinMicros > 0) {
+        t_SentAtLastWait = sent;
+        const auto spinUntil = std::min(deadline, Clock::now() + std::chrono::microseconds(spinMicros));
+        for (int i = 1; m_Pending.load(std::memory_order_acquire) == 0; ++i) {
+            CpuRelax();
+            if (i % 64 == 0 && Clock::now() >= spinUntil) break;
+        }
+        t_LastWatchPaid = m_Pending.load() > 0;
+        if (t_LastWatchPaid) return true;
+    }
     ++m_Waiters;
     for (;;) {
         if (m_Pending.load() > 0) break;
         const auto now = Clock::now();
         if (now >= deadline) break;
-        fds.assign(1, pollfd{WakeFd(), POLLIN, 0});
-        if (watchSockets) {
-            // Copied under the lock that closing takes before it closes, so no closed descriptor
-            // is watched (one closed meanwhile costs at most one watch below).
-            std::lock_guard lock(g_WatchMutex);
-            for (int fd : g_Watched) fds.push_back(pollfd{fd, POLLIN, 0});
-        }
+        pollfd fd{WakeFd(), POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-        ::poll(fds.data(), fds.size(), static_cast<int>((left + 999) / 1000));
-        if (fds[0].revents) DrainWakeFd();
-        if (m_Pending.load() > 0) break;
-        bool readable = false;
-        for (size_t i = 1; i < fds.size(); ++i) readable = readable || fds[i].revents != 0;
-        if (!readable) continue;
-        // The I/O thread woke for the same bytes: its events follow within microseconds.
-        const auto spinUntil = std::min(deadline, Clock::now() + spin);
-        for (int i = 0; m_Pending.load() == 0 && Clock::now() < spinUntil; ++i) {
-            CpuRelax();
-            if (i % 64 == 63) std::this_thread::yield();  // a loaded machine may need this core for it
-        }
-        // Bytes that made no event (part of a frame) or an I/O thread that is late: from now on
-        // sleep on the queue alone, so a socket that stays readable never turns this into a spin.
-        watchSockets = false;
+        ::poll(&fd, 1, static_cast<int>((left + 999) / 1000));
+        if (fd.revents) DrainWakeFd();
     }
     --m_Waiters;
     return m_Pending.load() > 0;
@@ -197,14 +203,27 @@ bool NetworkManager::WaitForEvents(int timeoutMs) {
 
 size_t NetworkManager::DispatchEvents(const std::function<void(const NetEvent&)>& handler) {
     std::lock_guard lock(m_lockObject);
+    // However the drain ends (a handler may throw), what it handed out leaves the queue.
+    struct Consumed {
+        ~Consumed() {
+            mEvents.erase(mEvents.begin(), mEvents.begin() + static_cast<std::ptrdiff_t>(m_EventsHead));
+            m_EventsHead = 0;
+            m_Pending = mEvents.size();
+        }
+    } consumed;
     size_t handled = 0;
     // Events that handlers add meanwhile are handled in this drain too.
-    while (!mEvents.empty()) {
-        NetEvent e = std::move(mEvents.front());
-        mEvents.pop_front();
-        m_Pending = mEvents.size();
+    while (m_EventsHead < mEvents.size()) {
+        // Moved out first: a handler that adds events may move the queue's storage.
+        NetEvent e = std::move(mEvents[m_EventsHead++]);
+        m_Pending = mEvents.size() - m_EventsHead;
         ++handled;
         handler(e);
+        if (m_SpareBytes.size() < kMaxSpareBuffers && e.bytes.capacity() <= kMaxSpareCapacity &&
+            e.bytes.capacity() > 0) {
+            e.bytes.clear();
+            m_SpareBytes.push_back(std::move(e.bytes));
+        }
     }
     return handled;
 }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,7 +51,10 @@ public:
 
     // Any thread.
     static void AddEvent(int netId, int eventId, int rpc, std::string data);
-    static void AddEvents(std::vector<NetEvent>&& events);
+    // Moves every event out of events, which keeps its capacity for the producer's next batch.
+    // With spares, payload buffers the drain is done with come back in it, so a steady stream of
+    // messages allocates none.
+    static void AddEvents(std::vector<NetEvent>& events, std::vector<std::string>* spares = nullptr);
 
     // Network.OnInit()'s counterpart: Network.Start() with no arguments; Unload: Network.Unload().
     void OnInit();
@@ -65,18 +67,16 @@ public:
     static void CallScript(const NetEvent& e);
     static size_t PendingEvents();
     // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
-    // would otherwise spin (a frame never waits). With WaitSpinMicroseconds() > 0 it sleeps on the
-    // open connections' sockets as well: bytes that wake the I/O thread wake the waiter beside it,
-    // which then watches the queue for up to that long while the I/O thread turns them into
-    // events, so the two wake-ups overlap. That pays where cores are spare and costs where they are
-    // not (measured), hence off by default. The waiter never reads a socket.
+    // would otherwise spin (a frame never waits). Frames this thread's send batch holds leave
+    // first. When frames were sent since this thread last waited, a reply may be microseconds
+    // away: it watches the queue for up to WaitSpinMicroseconds() before it sleeps, so the I/O
+    // thread's event needs no second wake-up to reach it.
     static bool WaitForEvents(int timeoutMs);
-    // Connected sockets a waiter may sleep on (the I/O thread adds and removes them).
-    static void WatchSocket(int fd);
-    static void UnwatchSocket(int fd);
     static void SetWaitSpinMicroseconds(int microseconds);
     static int WaitSpinMicroseconds();
-    static constexpr int kDefaultWaitSpinMicroseconds = 0;
+    static constexpr int kDefaultWaitSpinMicroseconds = 200;
+    // A frame left for the server (any connection); a waiter may expect a reply.
+    static void NoteSent() { m_Sent.fetch_add(1, std::memory_order_relaxed); }
 
     // netId's client, made on first use.
     SocketClient& GetSocket(int netId);
@@ -91,11 +91,15 @@ private:
     static void SignalQueued();
 
     static std::recursive_mutex m_lockObject;
-    static std::deque<NetEvent> mEvents;
+    // A queue: events before m_EventsHead were handed out by the drain under way.
+    static std::vector<NetEvent> mEvents;
+    static size_t m_EventsHead;
+    static std::vector<std::string> m_SpareBytes;  // drained payload buffers for the producers
     // The queue's length, readable without the lock (a frame with nothing queued takes no lock).
     static std::atomic<size_t> m_Pending;
     static std::atomic<int> m_Waiters;  // threads asleep in WaitForEvents
     static std::atomic<int> m_WaitSpinMicros;
+    static std::atomic<uint64_t> m_Sent;  // frames sent, ever
 };
 
 }  // namespace bv::fw

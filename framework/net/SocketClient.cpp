@@ -8,7 +8,6 @@
 #include "framework/net/NetIoThread.h"
 #include "framework/net/NetworkManager.h"
 #include "framework/net/SocketConnection.h"
-#include "framework/net/wire/FrameFormat.h"
 
 namespace bv::fw {
 
@@ -19,7 +18,8 @@ std::string_view ToString(DisType dis) { return dis == DisType::Exception ? "Exc
 SocketClient::SocketClient(int netId) : m_Io(NetIoThread::Shared()), m_Link(std::make_shared<SocketLink>(netId)) {}
 
 SocketClient::~SocketClient() {
-    if (auto c = m_Link->Detach(nullptr)) c->Close();
+    // Frames a send batch still holds were sent as far as the caller knows.
+    if (auto c = m_Link->Detach(nullptr)) c->Close(true);
 }
 
 bool SocketClient::IsConnected() const {
@@ -29,7 +29,7 @@ bool SocketClient::IsConnected() const {
 
 void SocketClient::ConnectServer(const std::string& host, int port) {
     // The previous connection, if any, goes first: its receive buffer goes with it.
-    if (auto old = m_Link->Detach(nullptr)) old->Close();
+    if (auto old = m_Link->Detach(nullptr)) old->Close(true);
     m_UserClosed = false;
     try {
         asio::ip::tcp::resolver resolver(m_Io->context());
@@ -60,23 +60,14 @@ void SocketClient::ConnectServer(const std::string& host, int port) {
 bool SocketClient::WriteData(int rpc, std::string_view data) {
     auto c = m_Link->current();
     if (c && c->connected()) {
-        std::string frame;
-        {
-            std::lock_guard lock(c->sendMutex);
-            std::string& out = c->outBufferStream;
-            out.assign(wire::kHeaderBytes, '\0');
-            c->deflater.Deflate(reinterpret_cast<const uint8_t*>(data.data()), data.size(), out);
-            size_t compressed = out.size() - wire::kHeaderBytes;
-            if (compressed > wire::kMaxPayload) {
-                Debugger::LogError("SendData " + std::to_string(id()) + ": rpc " + std::to_string(rpc) + " payload of " +
-                                   std::to_string(data.size()) + " bytes compresses to " + std::to_string(compressed) +
-                                   " bytes, more than a frame holds (65532); nothing sent");
-                return false;
-            }
-            wire::WriteHeader(reinterpret_cast<uint8_t*>(out.data()), compressed, true, static_cast<uint16_t>(rpc));
-            frame = out;
+        size_t compressed = 0;
+        if (!c->WriteFrame(static_cast<uint16_t>(rpc), data, compressed)) {
+            Debugger::LogError("SendData " + std::to_string(id()) + ": rpc " + std::to_string(rpc) + " payload of " +
+                               std::to_string(data.size()) + " bytes compresses to " + std::to_string(compressed) +
+                               " bytes, more than a frame holds (65532); nothing sent");
+            return false;
         }
-        c->QueueWrite(std::move(frame));
+        NetworkManager::NoteSent();
         if (AppConst::IsDebug) Log::Info("Client send data: netId=" + std::to_string(id()) + ", rpc=" + std::to_string(rpc));
         return true;
     }
@@ -95,12 +86,8 @@ bool SocketClient::WriteMessage(std::string_view message) {
                                " bytes do not fit the 2-byte length; nothing sent");
             return false;
         }
-        std::string frame;
-        frame.reserve(message.size() + 2);
-        frame.push_back(static_cast<char>(message.size() & 0xff));
-        frame.push_back(static_cast<char>(message.size() >> 8));
-        frame.append(message);
-        c->QueueWrite(std::move(frame));
+        c->WriteMessage(message);
+        NetworkManager::NoteSent();
         return true;
     }
     if (!m_UserClosed) {
@@ -125,7 +112,8 @@ void SocketClient::OnDisconnected(DisType dis, const std::string& msg) {
 
 void SocketClient::Close() {
     if (auto c = m_Link->Detach(nullptr)) {
-        c->Close();
+        // What was sent before the close leaves before it, batched or not.
+        c->Close(true);
         Log::Info("Socket client has been closed! " + std::to_string(id()));
     }
 }

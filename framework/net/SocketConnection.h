@@ -1,19 +1,23 @@
 #pragma once
 // One TCP connection of a SocketClient: the socket, its receive buffer and streams. The receive
-// side and every asio call run only on the I/O thread; senders on other threads share the deflate
-// stream under sendMutex. A frame goes straight to the socket when nothing is waiting to be
-// written (saving the I/O thread a wake-up per message); otherwise it joins the write queue, which
-// the I/O thread sends in order, so frames from two sends never interleave.
+// side and every asio call run only on the I/O thread. Senders on any thread compose frames
+// straight into one output buffer under the write lock (deflate stream included). The buffer goes
+// to the socket with one non-blocking send when nothing else is being written (a wake-up of the
+// I/O thread costs more than the send), at once or, inside a send batch, when the batch ends;
+// what the socket does not take, the I/O thread writes, and later frames wait behind it. So
+// frames never interleave and leave in the order they were composed.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/net/Asio.h"
+#include "framework/net/NetEvent.h"
 #include "framework/net/wire/Deflater.h"
 #include "framework/net/wire/FrameAssembler.h"
 #include "framework/net/wire/Inflater.h"
@@ -28,20 +32,30 @@ public:
 
     SocketConnection(asio::io_context& io, std::shared_ptr<SocketLink> link, size_t maxInflated);
 
+    // Frames a batch holds leave early once they pass this size, or once the oldest waited this
+    // long behind newer ones: a burst then reaches the server in groups it can start on while
+    // the rest are made, and the buffer stays bounded. (Measured: holding a whole 1,000-message
+    // burst to its end cost a third of its speed.)
+    static constexpr size_t kFlushBytes = 64 * 1024;
+    static constexpr std::chrono::microseconds kMaxHold{100};
+
     // I/O thread: connects to the endpoints in order.
     void Start(std::vector<asio::ip::tcp::endpoint> endpoints);
-    // Any thread: the frame joins the write queue on the I/O thread.
-    void QueueWrite(std::string bytes);
-    // Any thread: closes the socket on the I/O thread; later completions are ignored.
-    void Close();
+    // Any thread: one frame of data deflated; false, with nothing added, when the compressed
+    // payload does not fit a frame (compressedSize tells by how much). A frame for a connection
+    // that is closing is dropped (its loss is reported by other means).
+    bool WriteFrame(uint16_t rpc, std::string_view data, size_t& compressedSize);
+    // Any thread: message behind its 2-byte little-endian length; at most 65535 bytes.
+    void WriteMessage(std::string_view message);
+    // Any thread: whatever waits in the output buffer goes to the socket now.
+    void Flush();
+    // Any thread: closes the socket on the I/O thread; later completions are ignored. With
+    // sendHeld, frames held by a send batch get one non-blocking send first (as an unbatched send
+    // would have had); whatever the socket does not take then is dropped with the connection.
+    void Close(bool sendHeld = false);
 
     bool connected() const { return m_Connected.load(std::memory_order_acquire); }
     bool closed() const { return m_Closed.load(std::memory_order_acquire); }
-
-    // Shared by the senders of this connection.
-    std::mutex sendMutex;
-    wire::Deflater deflater;
-    std::string outBufferStream;
 
 private:
     void onConnect(const asio::error_code& ec);
@@ -49,6 +63,10 @@ private:
     void onRead(const asio::error_code& ec, size_t n);
     // Frames of one read, queued for the main thread together; false once the connection is lost.
     bool onReceive(const uint8_t* bytes, size_t length);
+    // Under m_WriteMutex, after bytes were added to outBufferStream.
+    // firstHeld: the output was empty before these bytes.
+    void wroteLocked(bool firstHeld);
+    void flushLocked();
     void writeNext();
     void closeSocket();
 
@@ -62,15 +80,21 @@ private:
     std::array<uint8_t, MAX_READ> byteBuffer{};
     wire::FrameAssembler memStream;
     wire::Inflater m_Inflater;
-    std::string m_Inflated;
+    std::vector<NetEvent> m_Received;  // one read's events; kept for its capacity
+    std::vector<std::string> m_SpareBytes;  // payload buffers back from the drain
 
-    // Guards the queue, the I/O thread's write flag and the descriptor against a close meanwhile.
+    // Guards the deflate stream, the output, the I/O thread's write flag and the descriptor
+    // against a close meanwhile.
     std::mutex m_WriteMutex;
-    std::deque<std::string> m_Writes;
-    bool m_IoWriting = false;  // the I/O thread owns the writing until the queue is empty
-    int m_Fd = -1;             // open and connected, else -1
-    std::deque<std::string> m_InFlight;  // I/O thread
-    std::vector<asio::const_buffer> m_WriteBuffers;
+    wire::Deflater m_Deflater;
+    std::string outBufferStream;  // composed frames not yet given to the socket; reused
+    std::chrono::steady_clock::time_point m_HeldSince;  // when the oldest held frame was made
+    bool m_IoWriting = false;     // the I/O thread owns the writing until the output is empty
+    int m_Fd = -1;                // open and connected, else -1
+    // The I/O thread's current write: m_Writing from m_WritingFrom on. Swapped with the output,
+    // so neither buffer is allocated again once grown.
+    std::string m_Writing;
+    size_t m_WritingFrom = 0;
 };
 
 }  // namespace bv::fw
