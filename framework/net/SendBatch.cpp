@@ -8,7 +8,8 @@ namespace {
 
 struct ThreadBatch {
     int depth = 0;
-    // Weak: a batch must not keep a closed connection (and the I/O context it uses) alive.
+    // Connections that sent in this batch. Weak: a batch must not keep a closed connection (and
+    // the I/O context it uses) alive.
     std::vector<std::weak_ptr<SocketConnection>> held;
 };
 
@@ -30,7 +31,8 @@ void SendBatch::End() {
 bool SendBatch::IsOpen() { return t_Batch.depth > 0; }
 
 void SendBatch::Flush() {
-    // Taken first: a flush may not add, but the list must not change under the loop either way.
+    // Taken first, so the list cannot change under the loop; the next frame of each connection
+    // leaves at once again.
     std::vector<std::weak_ptr<SocketConnection>> held;
     held.swap(t_Batch.held);
     for (auto& weak : held)
@@ -40,11 +42,12 @@ void SendBatch::Flush() {
     if (t_Batch.held.empty()) t_Batch.held.swap(held);
 }
 
-void SendBatch::Hold(const std::shared_ptr<SocketConnection>& connection) {
+bool SendBatch::Enlist(const std::shared_ptr<SocketConnection>& connection) {
     // A handful of connections at most: a scan beats a set.
     for (const auto& weak : t_Batch.held)
-        if (SameOwner(weak, connection)) return;
+        if (SameOwner(weak, connection)) return true;
     t_Batch.held.push_back(connection);
+    return false;
 }
 
 }  // namespace bv::fw

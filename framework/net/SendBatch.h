@@ -1,8 +1,9 @@
 #pragma once
 // Holds back the sends one thread makes for a while (the frame loop: one frame), so each
-// connection's frames of that time leave in one write instead of one system call each. Only the
-// thread that opened a batch is held back; other threads' sends go out at once. Order on a
-// connection never changes: a held frame and any later one share the connection's buffer.
+// connection's frames of that time leave in a few writes instead of one system call each. The
+// first frame of each connection leaves at once (a lone reply waits for nothing); the ones after
+// it are gathered. Only the thread that opened a batch is held back; other threads' sends go out
+// at once. Order on a connection never changes: held frames and later ones share its buffer.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,8 +21,9 @@ public:
     // Sends what this thread holds now, keeping the batch open (a waiting loop must not sleep on
     // replies to frames that have not left).
     static void Flush();
-    // The connection holds frames of this thread's batch; Flush sends them.
-    static void Hold(const std::shared_ptr<SocketConnection>& connection);
+    // A frame for connection is being sent inside this thread's batch. False the first time in
+    // the batch (send it now); true after that (hold it: Flush sends it).
+    static bool Enlist(const std::shared_ptr<SocketConnection>& connection);
 
     // Begin for the life of the scope.
     class Scope {

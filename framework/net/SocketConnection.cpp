@@ -147,14 +147,13 @@ void SocketConnection::WriteMessage(std::string_view message) {
 }
 
 void SocketConnection::wroteLocked(bool firstHeld) {
-    if (!SendBatch::IsOpen()) {
+    if (!SendBatch::IsOpen() || !SendBatch::Enlist(shared_from_this())) {
         flushLocked();
         return;
     }
     const auto now = std::chrono::steady_clock::now();
     if (firstHeld) {
         m_HeldSince = now;
-        SendBatch::Hold(shared_from_this());
         return;
     }
     // A burst leaves in groups: the server works on the first frames while the rest are made.

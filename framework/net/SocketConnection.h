@@ -3,9 +3,9 @@
 // side and every asio call run only on the I/O thread. Senders on any thread compose frames
 // straight into one output buffer under the write lock (deflate stream included). The buffer goes
 // to the socket with one non-blocking send when nothing else is being written (a wake-up of the
-// I/O thread costs more than the send), at once or, inside a send batch, when the batch ends;
-// what the socket does not take, the I/O thread writes, and later frames wait behind it. So
-// frames never interleave and leave in the order they were composed.
+// I/O thread costs more than the send): at once, or for the later frames of a send batch in
+// groups (SendBatch). What the socket does not take, the I/O thread writes, and later frames wait
+// behind it. So frames never interleave and leave in the order they were composed.
 #include <array>
 #include <atomic>
 #include <chrono>
