@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "framework/net/NetworkManager.h"
 #include "framework/net/SocketClient.h"
@@ -86,28 +89,42 @@ TEST_F(NetworkManagerTest, ProducersWaitWhileTheDrainHoldsTheLock) {
     EXPECT_EQ(NetworkManager::PendingEvents(), 1u) << "it waits for the next drain";
 }
 
-// The hand-off to a waiting loop: with and without the brief watch before sleeping, an event
-// queued from another thread at any moment wakes the waiter at once (a lost wake-up would cost
-// the whole timeout), and an empty queue lets it sleep out its time.
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The hand-off to a waiting loop: with and without the watch for replies before sleeping, an
+// event queued from another thread at any moment wakes the waiter at once (a lost wake-up would
+// cost the whole timeout), and an empty queue lets it sleep out its time without spinning through
+// it.
 TEST_F(NetworkManagerTest, WaitersWakeForEveryEventAndSleepOutAnEmptyQueue) {
     using Clock = std::chrono::steady_clock;
     const int spinBefore = NetworkManager::WaitSpinMicroseconds();
     for (int spin : {0, 50, 200}) {
         SCOPED_TRACE(spin);
         NetworkManager::SetWaitSpinMicroseconds(spin);
-        auto start = Clock::now();
-        EXPECT_FALSE(NetworkManager::WaitForEvents(30));
-        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(29)) << "an empty queue is slept out";
+        for (bool sent : {false, true}) {
+            SCOPED_TRACE(sent ? "after a send" : "listening only");
+            if (sent) NetworkManager::NoteSent();
+            auto start = Clock::now();
+            const double cpu = ThreadCpuSeconds();
+            EXPECT_FALSE(NetworkManager::WaitForEvents(30));
+            EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(29)) << "an empty queue is slept out";
+            EXPECT_LT(ThreadCpuSeconds() - cpu, 0.015) << "the wait spun instead of sleeping";
+        }
 
-        // Producers at delays around the spin: before, during and after it.
+        // Producers at delays around the watch: before, during and after it.
         const int delaysMicros[] = {0, 10, 40, 120, 400, 3000};
         for (int round = 0; round < 60; ++round) {
             const int delay = delaysMicros[round % 6];
+            if (round % 2) NetworkManager::NoteSent();  // a reply is due: the waiter watches
             std::thread producer([delay, round] {
                 std::this_thread::sleep_for(std::chrono::microseconds(delay));
                 NetworkManager::AddEvent(round, 101, 0, "");
             });
-            start = Clock::now();
+            auto start = Clock::now();
             EXPECT_TRUE(NetworkManager::WaitForEvents(5000));
             EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000)) << "woken late, round " << round;
             producer.join();
@@ -117,6 +134,20 @@ TEST_F(NetworkManagerTest, WaitersWakeForEveryEventAndSleepOutAnEmptyQueue) {
         }
     }
     NetworkManager::SetWaitSpinMicroseconds(spinBefore);
+}
+
+TEST_F(NetworkManagerTest, AHandlerThatThrowsLeavesTheLaterEventsQueued) {
+    for (int id = 1; id <= 3; ++id) NetworkManager::AddEvent(id, 101, 0, std::string(100, 'x'));
+    std::vector<int> seen;
+    EXPECT_THROW(NetworkManager::DispatchEvents([&](const NetEvent& e) {
+                     seen.push_back(e.netId);
+                     if (e.netId == 2) throw std::runtime_error("handler failed");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(NetworkManager::PendingEvents(), 1u);
+    NetworkManager::AddEvent(4, 101, 0, "");
+    NetworkManager::DispatchEvents([&](const NetEvent& e) { seen.push_back(e.netId); });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4})) << "each event once, in order";
 }
 
 TEST_F(NetworkManagerTest, ScriptsConnectLogInAndCloseAgainstTheGameServer) {

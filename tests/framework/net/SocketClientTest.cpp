@@ -235,8 +235,9 @@ TEST_F(SocketClientTest, FramesOnTheWireMatchTheFormat) {
     EXPECT_TRUE(log().contains(LogType::Error, "Connection 31 was closed by the server:>bytesRead < 1 Distype:>Disconnect"));
 }
 
-// A waiting loop sleeps on the connection's socket too. Bytes that make no event (half a frame)
-// must not keep it spinning for the rest of its wait, and the rest of the frame still wakes it.
+// A waiting loop that expects a reply watches the queue briefly. Bytes that make no event (half a
+// frame) must not keep it spinning for the rest of its wait, and the rest of the frame still
+// wakes it.
 TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
     raw::Listener listener;
     auto c = Client(33);
@@ -245,7 +246,8 @@ TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
     ASSERT_TRUE(trail.WaitFor(33, E::Connect));
     const std::string frame = raw::Frame(700, "half and half", true);
     const int spinBefore = NetworkManager::WaitSpinMicroseconds();
-    NetworkManager::SetWaitSpinMicroseconds(200);  // the waiter watches the socket too
+    NetworkManager::SetWaitSpinMicroseconds(200);
+    ASSERT_TRUE(c->WriteData(1, "a request"));  // so a reply is expected
     peer.Send(frame.substr(0, 6));
 
     auto threadCpu = [] {
