@@ -38,7 +38,7 @@ namespace {
 // Written by producers when a waiter sleeps; one for the process, like the queue.
 // Payload buffers kept for reuse: enough for a busy frame, none so big that keeping it hoards.
 constexpr size_t kMaxSpareBuffers = 256;
-constexpr size_t kMaxSpareCapacity = 64 * 1024;
+constexpr size_t kMaxSpareCapacity = 16 * 1024;
 constexpr size_t kMaxSparesPerHandOut = 64;
 
 int WakeFd() {
