@@ -186,7 +186,19 @@ void RenderPipeline::drawCamera(Camera& cam) {
     // The camera draws into a texture of its viewport's size; the effects carry it on, the last
     // one into the camera's own target.
     auto source = RenderTexture::GetTemporary(pw, ph, 24);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Textures->Framebuffer(*source));
+    unsigned sourceFbo = m_Textures->Framebuffer(*source);
+    if (cam.clearFlags() == CameraClearFlags::Depth || cam.clearFlags() == CameraClearFlags::Nothing) {
+        // A camera that keeps the colour draws over what earlier cameras left in its target, so
+        // its effects start from that picture (not from a cleared or reused texture).
+        bindCameraTarget(cam);
+        GLint target = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(target));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sourceFbo);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(x, y, x + pw, y + ph, 0, 0, pw, ph, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sourceFbo);
     drawScene(cam, 0, 0, pw, ph);
     m_EffectCamera = &cam;
     for (size_t i = 0; i < effects.size(); ++i) {

@@ -213,5 +213,34 @@ TEST_F(PostProcess, AChainOfImageEffectsRunsInComponentOrderIntoTheCamerasViewpo
     EXPECT_TRUE(Near(At(*frame, 200, 100), {255, 0, 0, 255}, 2));
 }
 
+// A camera that clears only depth draws over the cameras before it; with an image effect it must
+// still see their picture (and no leftovers of the temporary texture's earlier use).
+TEST_F(PostProcess, ADepthOnlyCameraWithAnEffectKeepsWhatEarlierCamerasDrew) {
+    Camera* back = OrthoCamera({1, 0, 0, 1});
+    back->setCullingMask(0);
+    back->setDepth(0);
+    Camera* front = OrthoCamera({0, 0, 1, 1});
+    front->setClearFlags(CameraClearFlags::Depth);
+    front->setDepth(1);
+    Quad({0, 0, 0}, 0.4f, {0, 1, 0, 1});
+    // An opaque copy, as bloom and blur write: nothing of the screen shows through it.
+    struct Copy : ImageEffect {
+        void OnRenderImage(RenderTexture& source, RenderTexture* destination) override {
+            ++calls;
+            Graphics::Blit(&source, destination);
+        }
+        int calls = 0;
+    };
+    auto* pass = front->gameObject()->AddComponent<Copy>();
+    for (int frameNo = 0; frameNo < 2; ++frameNo) {  // the second frame reuses the temporary texture
+        auto frame = Frame();
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(Near(At(*frame, 10, 10), {255, 0, 0, 255}, 2)) << "frame " << frameNo;
+        EXPECT_TRUE(Near(At(*frame, 128, 128), {0, 255, 0, 255}, 2)) << "frame " << frameNo;
+    }
+    EXPECT_EQ(pass->calls, 2);
+    EXPECT_EQ(RenderTexture::temporaryInUse(), 0);
+}
+
 }  // namespace
 }  // namespace bv::test
