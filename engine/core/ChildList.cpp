@@ -22,11 +22,6 @@ void ChildList::compact() const {
     m_Holes = 0;
 }
 
-GameObject* ChildList::at(size_t i) const {
-    if (m_Holes > 0 && m_Begin + i >= m_FirstHole) compact();
-    return m_Begin + i < m_Items.size() ? m_Items[m_Begin + i].get() : nullptr;
-}
-
 GameObject* ChildList::back() const { return m_Items.empty() ? nullptr : m_Items.back().get(); }
 
 bool ChildList::holds(const GameObject* obj) const {

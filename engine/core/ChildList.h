@@ -21,7 +21,10 @@ public:
     size_t size() const { return m_Items.size() - m_Begin - m_Holes; }
     bool empty() const { return size() == 0; }
     // The i-th object, or null past the end.
-    GameObject* at(size_t i) const;
+    GameObject* at(size_t i) const {
+        if (m_Holes > 0 && m_Begin + i >= m_FirstHole) compact();
+        return m_Begin + i < m_Items.size() ? m_Items[m_Begin + i].get() : nullptr;
+    }
     GameObject* back() const;
     // The position of obj, or -1 when it is not in this list.
     int indexOf(const GameObject* obj) const;

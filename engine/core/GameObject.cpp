@@ -26,6 +26,7 @@ GameObject* GameObject::CreateWith(std::string name, Transform* parent, bool ui)
     std::unique_ptr<Transform> t = ui ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     t->m_GameObject = raw;
     raw->m_Transform = t.get();
+    raw->m_RectTransform = const_cast<RectTransform*>(t->asRectTransform());
     raw->m_Components.push_back(std::move(t));
     GameObject* parentObj = parent ? parent->gameObject() : nullptr;
     if (parentObj) {
@@ -37,10 +38,6 @@ GameObject* GameObject::CreateWith(std::string name, Transform* parent, bool ui)
     }
     raw->refreshActive(parentObj ? parentObj->m_ActiveInHierarchy : true);
     return raw;
-}
-
-RectTransform* GameObject::rectTransform() const {
-    return m_Transform ? const_cast<RectTransform*>(m_Transform->asRectTransform()) : nullptr;
 }
 
 void GameObject::SetActive(bool active) {
@@ -179,6 +176,7 @@ void GameObject::destroyNow() {
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_GameObject = this;
+    m_ComponentTypeBits |= raw->typeBits();
     m_Components.push_back(std::move(component));
     if (!raw->isBehaviour() || !m_ActiveInHierarchy) return;
     auto* b = static_cast<Behaviour*>(raw);
@@ -189,7 +187,10 @@ void GameObject::attachComponent(std::unique_ptr<Component> component) {
 void GameObject::removeComponent(Component* component) {
     auto it = std::find_if(m_Components.begin(), m_Components.end(),
                            [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
-    if (it != m_Components.end()) m_Components.erase(it);
+    if (it == m_Components.end()) return;
+    m_Components.erase(it);
+    m_ComponentTypeBits = 0;
+    for (auto& c : m_Components) m_ComponentTypeBits |= c->typeBits();
 }
 
 // The first component of exactly that type, else the first whose type derives from it by the

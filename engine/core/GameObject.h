@@ -29,7 +29,9 @@ public:
     static GameObject* CreateUI(std::string name = "GameObject", Transform* parent = nullptr);
 
     Transform* transform() const { return m_Transform; }
-    RectTransform* rectTransform() const;
+    // Null for an object made without a UI rectangle. Kept, not looked up: loops over many
+    // UI objects ask for it per object.
+    RectTransform* rectTransform() const { return m_RectTransform; }
     Scene* scene() const { return m_Scene; }
 
     bool activeSelf() const { return m_ActiveSelf; }
@@ -128,6 +130,10 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+    // The typeBits of all components or'ed together, kept as they come and go: passes over many
+    // objects (the layout's) skip an object that has nothing of theirs without visiting its
+    // components.
+    uint32_t componentTypeBits() const { return m_ComponentTypeBits; }
     Component* GetComponentByTypeName(std::string_view typeName) const;
 
     GameObject* parent() const { return m_Parent; }
@@ -172,9 +178,11 @@ private:
     void attachTo(GameObject* parent, std::unique_ptr<GameObject> self, size_t index);
 
     Transform* m_Transform = nullptr;
+    RectTransform* m_RectTransform = nullptr;
     Scene* m_Scene = nullptr;
     GameObject* m_Parent = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
+    uint32_t m_ComponentTypeBits = 0;
     ChildList m_Children;
     size_t m_SiblingSlot = 0;  // where this object sits in its parent's (or scene's) list
     std::string m_Tag = "Untagged";

@@ -5,11 +5,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/ui/ILayoutController.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
 class ContentSizeFitter : public Behaviour, public ILayoutController {
 public:
+    uint32_t typeBits() const override { return ui_bits::kLayoutControllerInterface; }
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
     ContentSizeFitter() = default;

@@ -14,6 +14,7 @@ namespace bv {
 
 class Image : public Graphic {
 public:
+    uint32_t typeBits() const override { return Graphic::typeBits() | ui_bits::kImage; }
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
     // Fill origins by method: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; radial

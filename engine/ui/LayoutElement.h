@@ -5,11 +5,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
 class LayoutElement : public Behaviour, public ILayoutElement {
 public:
+    uint32_t typeBits() const override { return ui_bits::kLayoutElementInterface | ui_bits::kLayoutElement; }
     LayoutElement() = default;
     std::string_view typeName() const override { return "LayoutElement"; }
 

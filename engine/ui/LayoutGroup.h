@@ -13,6 +13,7 @@
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
@@ -20,6 +21,7 @@ class RectTransform;
 
 class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutController {
 public:
+    uint32_t typeBits() const override { return ui_bits::kLayoutElementInterface | ui_bits::kLayoutControllerInterface | ui_bits::kLayoutGroup; }
     std::string_view typeName() const override { return "LayoutGroup"; }
 
     const RectOffset& padding() const { return m_Padding; }

@@ -19,12 +19,14 @@ bool IsLive(const Component* c) {
 }
 
 bool HasLayoutGroup(const GameObject* go) {
+    if (!(go->componentTypeBits() & ui_bits::kLayoutGroup)) return false;
     for (const auto& c : go->components())
         if ((LayoutUtility::TraitsOf(c.get()) & LayoutUtility::kGroup) && IsLive(c.get())) return true;
     return false;
 }
 
 bool HasController(const GameObject* go) {
+    if (!(go->componentTypeBits() & ui_bits::kLayoutControllerInterface)) return false;
     for (const auto& c : go->components())
         if ((LayoutUtility::TraitsOf(c.get()) & LayoutUtility::kController) && IsLive(c.get())) return true;
     return false;
@@ -45,7 +47,7 @@ void Calculate(RectTransform* rect, F&& step) {
 template <class F>
 void Control(RectTransform* rect, F&& step) {
     GameObject* go = rect->gameObject();
-    if (!go->activeInHierarchy()) return;
+    if (!go->activeInHierarchy() || !(go->componentTypeBits() & ui_bits::kLayoutControllerInterface)) return;
     // Self-controllers (fitters) first, then the groups.
     std::array<ILayoutController*, 8> groups{};
     size_t groupCount = 0;

@@ -1,7 +1,6 @@
 #include "engine/ui/LayoutUtility.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -32,43 +31,35 @@ struct Pick {
 
 }  // namespace
 
-uint8_t LayoutUtility::TraitsOf(const Component* c) {
-    // Few component types exist; a short list searched by type beats a hash.
-    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
-    const std::type_info* type = &typeid(*c);
-    for (const auto& [t, traits] : known)
-        if (t == type) return traits;
-    uint8_t traits = 0;
-    if (dynamic_cast<const ILayoutElement*>(c)) traits |= kElement;
-    if (dynamic_cast<const ILayoutController*>(c)) traits |= kController;
-    if (dynamic_cast<const LayoutGroup*>(c)) traits |= kGroup;
-    if (dynamic_cast<const LayoutElement*>(c)) traits |= kLayoutElement;
-    if (dynamic_cast<const Text*>(c)) traits |= kText;
-    if (dynamic_cast<const Image*>(c)) traits |= kImage;
-    known.emplace_back(type, traits);
-    return traits;
-}
+static_assert(ui_bits::kLayoutElementInterface >> ui_bits::kLayoutShift == LayoutUtility::kElement);
+static_assert(ui_bits::kLayoutControllerInterface >> ui_bits::kLayoutShift == LayoutUtility::kController);
+static_assert(ui_bits::kLayoutGroup >> ui_bits::kLayoutShift == LayoutUtility::kGroup);
+static_assert(ui_bits::kLayoutElement >> ui_bits::kLayoutShift == LayoutUtility::kLayoutElement);
+static_assert(ui_bits::kText >> ui_bits::kLayoutShift == LayoutUtility::kText);
+static_assert(ui_bits::kImage >> ui_bits::kLayoutShift == LayoutUtility::kImage);
 
 ILayoutElement* LayoutUtility::AsElement(Component* c) {
     uint8_t t = TraitsOf(c);
     if (!(t & kElement)) return nullptr;
     if (t & kLayoutElement) return static_cast<LayoutElement*>(c);
     if (t & kGroup) return static_cast<LayoutGroup*>(c);
-    return dynamic_cast<ILayoutElement*>(c);
+    return dynamic_cast<ILayoutElement*>(c);  // types of other libraries, rare
 }
 
 ILayoutController* LayoutUtility::AsController(Component* c) {
     uint8_t t = TraitsOf(c);
     if (!(t & kController)) return nullptr;
     if (t & kGroup) return static_cast<LayoutGroup*>(c);
-    return dynamic_cast<ILayoutController*>(c);
+    return dynamic_cast<ILayoutController*>(c);  // fitters and other libraries' types, few
 }
 
 LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
     LayoutSizes out;
     if (!rect) return out;
+    const GameObject* go = rect->gameObject();
+    if (!(go->componentTypeBits() & (ui_bits::kLayoutElementInterface | ui_bits::kText | ui_bits::kImage))) return out;
     Pick min{0}, preferred{0}, flexible{0};
-    for (const auto& owned : rect->gameObject()->components()) {
+    for (const auto& owned : go->components()) {
         Component* c = owned.get();
         uint8_t t = TraitsOf(c);
         if (!(t & (kElement | kText | kImage))) continue;
@@ -99,6 +90,7 @@ LayoutSizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rect) {
     if (!rect) return true;
+    if (!(rect->gameObject()->componentTypeBits() & ui_bits::kLayoutElement)) return false;
     for (const auto& c : rect->gameObject()->components())
         if (TraitsOf(c.get()) & kLayoutElement) {
             auto* le = static_cast<LayoutElement*>(c.get());

@@ -4,11 +4,12 @@
 // below min; an object nothing speaks for asks for 0 and does not flex.
 #include <cstdint>
 
+#include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/UiTypeBits.h"
 
 namespace bv {
 
-class Component;
 class ILayoutController;
 class ILayoutElement;
 
@@ -34,8 +35,8 @@ public:
     // An object whose enabled LayoutElement says ignoreLayout is left where it is by groups.
     static bool IgnoresLayout(const RectTransform* rect);
 
-    // What a component is to the layout, worked out once per component type (the layout pass
-    // asks for every child, and a type test per component per step is most of its cost).
+    // What a component is to the layout: its type bits (UiTypeBits.h), one virtual call with no
+    // type test or lookup, since the layout pass asks for every component of every child.
     enum Traits : uint8_t {
         kElement = 1,        // an ILayoutElement
         kController = 2,     // an ILayoutController
@@ -44,7 +45,7 @@ public:
         kText = 16,
         kImage = 32,
     };
-    static uint8_t TraitsOf(const Component* c);
+    static uint8_t TraitsOf(const Component* c) { return uint8_t((c->typeBits() >> ui_bits::kLayoutShift) & 0x3F); }
     // The interfaces, null when the component is not one.
     static ILayoutElement* AsElement(Component* c);
     static ILayoutController* AsController(Component* c);

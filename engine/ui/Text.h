@@ -22,6 +22,7 @@ enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 class Text : public Graphic {
 public:
+    uint32_t typeBits() const override { return Graphic::typeBits() | ui_bits::kText; }
     Text() = default;
     std::string_view typeName() const override { return "Text"; }
 

@@ -2,12 +2,18 @@
 // checked in the parent's space: left edge from the parent's left, top edge down from its top.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "engine/content/ComponentRegistry.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiComponentTypes.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -307,6 +313,58 @@ TEST_F(LayoutTest, TheHighestPriorityElementSpeaksForAnObject) {
     high->setEnabled(false);
     EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(rt), 80);
     EXPECT_FLOAT_EQ(LayoutUtility::GetFlexibleWidth(rt), 0);
+}
+
+// The layout pass knows components by their type bits: every registered UI type that is a layout
+// element or controller must say so, or groups would silently pass it by.
+TEST_F(LayoutTest, EveryLayoutTypeDeclaresItselfInItsTypeBits) {
+    ComponentRegistry registry;
+    RegisterUiComponents(registry);
+    int layoutTypes = 0;
+    for (const std::string& name : registry.RegisteredTypes()) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Component> c = registry.Find(name)->create();
+        uint8_t t = LayoutUtility::TraitsOf(c.get());
+        EXPECT_EQ(bool(t & LayoutUtility::kElement), dynamic_cast<ILayoutElement*>(c.get()) != nullptr);
+        EXPECT_EQ(bool(t & LayoutUtility::kController), dynamic_cast<ILayoutController*>(c.get()) != nullptr);
+        EXPECT_EQ(bool(t & LayoutUtility::kGroup), dynamic_cast<LayoutGroup*>(c.get()) != nullptr);
+        EXPECT_EQ(bool(t & LayoutUtility::kLayoutElement), dynamic_cast<LayoutElement*>(c.get()) != nullptr);
+        EXPECT_EQ(bool(t & LayoutUtility::kText), dynamic_cast<Text*>(c.get()) != nullptr);
+        EXPECT_EQ(bool(t & LayoutUtility::kImage), dynamic_cast<Image*>(c.get()) != nullptr);
+        if (t & LayoutUtility::kElement) {
+            EXPECT_EQ(LayoutUtility::AsElement(c.get()), dynamic_cast<ILayoutElement*>(c.get()));
+        }
+        if (t & LayoutUtility::kController) {
+            EXPECT_EQ(LayoutUtility::AsController(c.get()), dynamic_cast<ILayoutController*>(c.get()));
+        }
+        layoutTypes += (t & (LayoutUtility::kElement | LayoutUtility::kController)) ? 1 : 0;
+    }
+    EXPECT_GE(layoutTypes, 5) << "LayoutElement, the three groups and the fitter are registered";
+}
+
+// The object's summary of its components' bits follows components added and removed later.
+TEST_F(LayoutTest, ElementsAddedAndRemovedLaterAreSeenByTheGroup) {
+    RectTransform* group = Group("Column", {100, 300});
+    auto* v = group->gameObject()->AddComponent<VerticalLayoutGroup>();
+    v->setChildForceExpandHeight(false);
+    RectTransform* a = MakeRect("A", group, {10, 10});
+    RectTransform* b = Child(group, "B", 0, 0, -1, 0, 30);
+    Frame();
+    ExpectBox(a, {0, 0, 100, 0});
+    ExpectBox(b, {0, 0, 100, 30});
+    auto* le = a->gameObject()->AddComponent<LayoutElement>();
+    le->setPreferredHeight(50);
+    Frame();
+    ExpectBox(a, {0, 0, 100, 50});
+    ExpectBox(b, {0, 50, 100, 30});
+    Object::DestroyImmediate(le);
+    LayoutRebuilder::MarkLayoutForRebuild(group);
+    Frame();
+    ExpectBox(a, {0, 0, 100, 0});
+    ExpectBox(b, {0, 0, 100, 30});
+    EXPECT_EQ(a->gameObject()->componentTypeBits() & ui_bits::kLayoutElement, 0u);
+    Object::DestroyImmediate(v);
+    EXPECT_EQ(group->gameObject()->componentTypeBits() & ui_bits::kLayoutGroup, 0u);
 }
 
 }  // namespace
