@@ -20,7 +20,7 @@ constexpr uint32_t Kinds(std::initializer_list<T> kinds) {
 
 constexpr uint32_t kButtonKinds = Kinds({T::PointerEnter, T::PointerExit, T::PointerDown, T::PointerUp, T::PointerClick,
                                          T::Select, T::Deselect, T::Move, T::Submit, T::BeginDrag});
-[[maybe_unused]] constexpr uint32_t kInputFieldKinds = Kinds({T::PointerEnter, T::PointerExit, T::PointerDown, T::PointerUp, T::PointerClick,
+constexpr uint32_t kInputFieldKinds = Kinds({T::PointerEnter, T::PointerExit, T::PointerDown, T::PointerUp, T::PointerClick,
                                              T::Drag, T::UpdateSelected, T::Select, T::Deselect, T::Move, T::BeginDrag,
                                              T::EndDrag, T::Submit});
 constexpr uint32_t kScrollRectKinds = Kinds({T::Drag, T::Scroll, T::InitializePotentialDrag, T::BeginDrag, T::EndDrag});
@@ -90,9 +90,7 @@ int EventReciever::PassEvent(int type, BaseEventData& data) {
         else
             heard += Forward(button, kButtonKinds, *kind, data);
     }
-#if BV_HAVE_INPUT_FIELD
     heard += Forward(m_InputField.get(this), kInputFieldKinds, *kind, data);
-#endif
     heard += Forward(m_ScrollRect.get(this), kScrollRectKinds, *kind, data);
     heard += Forward(m_ScrollBar.get(this), kScrollbarKinds, *kind, data);
     heard += Forward(m_Slider.get(this), kSliderKinds, *kind, data);

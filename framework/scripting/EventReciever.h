@@ -11,21 +11,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/EventTriggerType.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ObjectPath.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-// Input fields come with the text controls; without them value-changed bindings never call.
-#if __has_include("engine/ui/InputField.h")
-#include "engine/ui/InputField.h"
-#define BV_HAVE_INPUT_FIELD 1
-#else
-#define BV_HAVE_INPUT_FIELD 0
-namespace bv {
-class InputField;
-}
-#endif
 
 namespace bv::fw {
 

@@ -31,11 +31,7 @@ EventTrigger* LuaEvent::mEvent() {
 Button* LuaEvent::mButton() const { return gameObject() ? gameObject()->GetComponent<Button>() : nullptr; }
 
 InputField* LuaEvent::mInputField() const {
-#if BV_HAVE_INPUT_FIELD
     return gameObject() ? gameObject()->GetComponent<InputField>() : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<LuaEventCall> LuaEvent::make(LuaCallback callback) {
@@ -84,14 +80,12 @@ void LuaEvent::BindClick(LuaCallback callback) {
 void LuaEvent::BindValueChanged(LuaCallback callback) {
     RemoveValueChanged();
     auto call = make(std::move(callback));
-#if BV_HAVE_INPUT_FIELD
     if (InputField* field = mInputField()) {
         std::weak_ptr<LuaEventCall> weak = call;
         call->inputFieldListener = field->onValueChanged().AddListener([weak](std::string text) {
             if (auto c = weak.lock()) c->Call(text);
         });
     }
-#endif
     mValueChanged = call;
 }
 
@@ -152,10 +146,8 @@ void LuaEvent::remove(std::shared_ptr<LuaEventCall>& slot) {
     c.entry = c.entry1 = c.entry2 = c.entry3 = nullptr;
     if (c.buttonListener)
         if (Button* b = mButton()) b->onClick().RemoveListener(c.buttonListener);
-#if BV_HAVE_INPUT_FIELD
     if (c.inputFieldListener)
         if (InputField* f = mInputField()) f->onValueChanged().RemoveListener(c.inputFieldListener);
-#endif
     c.buttonListener = c.inputFieldListener = 0;
     for (auto it = customEventTypeBinded.begin(); it != customEventTypeBinded.end();)
         it = it->second == slot ? customEventTypeBinded.erase(it) : std::next(it);

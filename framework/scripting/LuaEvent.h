@@ -13,17 +13,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
-#include "framework/scripting/LuaEventCall.h"
-// Input fields come with the text controls; without them value-changed bindings never call.
-#if __has_include("engine/ui/InputField.h")
 #include "engine/ui/InputField.h"
-#define BV_HAVE_INPUT_FIELD 1
-#else
-#define BV_HAVE_INPUT_FIELD 0
-namespace bv {
-class InputField;
-}
-#endif
+#include "framework/scripting/LuaEventCall.h"
 
 namespace bv::fw {
 

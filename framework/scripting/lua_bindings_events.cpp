@@ -190,11 +190,7 @@ void addBridge(LuaBindingSet& set) {
         .memberDoc("The object's LuaEvent, added when missing.")
         .property<[](LuaEvent& l) { return l.mEvent(); }>("mEvent")
         .property<&LuaEvent::mButton>("mButton")
-#if BV_HAVE_INPUT_FIELD
         .property<&LuaEvent::mInputField>("mInputField")
-#else
-        .property<[](const LuaEvent&) { return static_cast<Selectable*>(nullptr); }>("mInputField")
-#endif
         .property<&LuaEvent::mClick>("mClick")
         .property<&LuaEvent::mValueChanged>("mValueChanged")
         .property<&LuaEvent::mBeginDrag>("mBeginDrag")
@@ -231,12 +227,8 @@ void addBridge(LuaBindingSet& set) {
                   [](EventReciever& r, EventTrigger* t) { r.m_EventTrigger.set(t); }>("m_EventTrigger")
         .property<[](const EventReciever& r) { return r.m_Button.get(&r); },
                   [](EventReciever& r, Button* t) { r.m_Button.set(t); }>("m_Button")
-#if BV_HAVE_INPUT_FIELD
         .property<[](const EventReciever& r) { return r.m_InputField.get(&r); },
                   [](EventReciever& r, InputField* t) { r.m_InputField.set(t); }>("m_InputField")
-#else
-        .property<[](const EventReciever&) { return static_cast<Selectable*>(nullptr); }>("m_InputField")
-#endif
         .property<[](const EventReciever& r) { return r.m_ScrollRect.get(&r); },
                   [](EventReciever& r, ScrollRect* t) { r.m_ScrollRect.set(t); }>("m_ScrollRect")
         .property<[](const EventReciever& r) { return r.m_ScrollBar.get(&r); },

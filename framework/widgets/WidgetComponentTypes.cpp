@@ -3,7 +3,6 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/Material.h"
 #include "engine/ui/RecyclingScrollView.h"
-#include "engine/ui/ScrollRect.h"
 #include "framework/widgets/ButtonDisableGray.h"
 #include "framework/widgets/ChangeDragEvent.h"
 #include "framework/widgets/Clickable.h"
@@ -257,41 +256,8 @@ void RegisterWorldPieces(ComponentRegistry& r) {
         });
 }
 
-constexpr std::pair<const char*, ScrollRect::MovementType> kMovements[] = {
-    {"Unrestricted", ScrollRect::MovementType::Unrestricted},
-    {"Elastic", ScrollRect::MovementType::Elastic},
-    {"Clamped", ScrollRect::MovementType::Clamped}};
-
-// The scroll area lists and pagers sit in, for templates that name it (kept when the UI toolkit
-// registers its own).
-void RegisterScrollArea(ComponentRegistry& r) {
-    if (r.IsRegistered("ScrollRect")) return;
-    r.Register<ScrollRect>(
-        "ScrollRect",
-        [](ScrollRect& s, FieldReader& f) {
-            ReadPath(f, "content", s.contentReference());
-            ReadPath(f, "viewport", s.viewportReference());
-            s.setHorizontal(f.getBool("horizontal", s.horizontal()));
-            s.setVertical(f.getBool("vertical", s.vertical()));
-            s.setMovementType(ReadEnum(f, "movementType", kMovements, s.movementType()));
-            s.setElasticity(f.getFloat("elasticity", s.elasticity()));
-            s.setInertia(f.getBool("inertia", s.inertia()));
-            s.setDecelerationRate(f.getFloat("decelerationRate", s.decelerationRate()));
-        },
-        [](ScrollRect& d, const ScrollRect& s) {
-            d.contentReference().copyFrom(s.contentReference(), &s);
-            d.viewportReference().copyFrom(s.viewportReference(), &s);
-            d.setHorizontal(s.horizontal());
-            d.setVertical(s.vertical());
-            d.setMovementType(s.movementType());
-            d.setElasticity(s.elasticity());
-            d.setInertia(s.inertia());
-            d.setDecelerationRate(s.decelerationRate());
-        });
-}
-
+// ScrollRect itself, which pagers and lists sit in, is the UI toolkit's (RegisterUiComponents).
 void RegisterPagers(ComponentRegistry& r) {
-    RegisterScrollArea(r);
     r.Register<RecyclingScrollView>(
         "RecyclingScrollView",
         [](RecyclingScrollView& v, FieldReader& f) {

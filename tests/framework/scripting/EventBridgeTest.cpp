@@ -331,7 +331,6 @@ TEST_F(EventBridgeTest, DraggingATouchAreaScrollsTheViewItForwardsTo) {
     EXPECT_NEAR(crt->anchoredPosition().y - before, 120, 1.0f);
 }
 
-#if BV_HAVE_INPUT_FIELD
 TEST_F(EventBridgeTest, ValueChangedHearsTheInputFieldsText) {
     GameObject* name = box("Name");
     auto* field = name->AddComponent<InputField>();
@@ -345,7 +344,6 @@ TEST_F(EventBridgeTest, ValueChangedHearsTheInputFieldsText) {
     field->setText("Bob");
     EXPECT_EQ(heard(), "");
 }
-#endif
 
 // The sample game's hook module, as the game packs it (Common/ goes into lua_common.unity3d).
 class EventsDemoTest : public EventBridgeTest {
