@@ -2533,13 +2533,13 @@ LineTextureMode = {
     Tile = 1,
 }
 
----One pointer's gesture as a handler saw it (a copy). Positions in screen pixels, (0, 0) bottom-left.
+---One pointer's gesture as a handler saw it (a copy). Positions in screen pixels, (0, 0) bottom-left. pointerId, position, delta, pressPosition and scrollDelta can be set, to hand a made-up gesture to a handler.
 ---@class PointerEventData
----@field pointerId integer -1, -2, -3 the mouse buttons; touches count from 0. (read-only)
----@field position Vector2 read-only
----@field delta Vector2 read-only
----@field pressPosition Vector2 read-only
----@field scrollDelta Vector2 read-only
+---@field pointerId integer -1, -2, -3 the mouse buttons; touches count from 0.
+---@field position Vector2
+---@field delta Vector2
+---@field pressPosition Vector2
+---@field scrollDelta Vector2
 ---@field clickTime number read-only
 ---@field clickCount integer read-only
 ---@field eligibleForClick boolean read-only
@@ -3509,6 +3509,16 @@ function FragmentScroll:MoveToIndex(index, skipTween) end
 function FragmentScroll:RemoveFragmentAt(index) end
 
 function FragmentScroll:RemoveFragment() end
+
+---A drag that began elsewhere (a touch strip's BindBeginDrag) moves the pager; also OnDrag, OnEndDrag.
+---@param eventData PointerEventData
+function FragmentScroll:OnBeginDrag(eventData) end
+
+---@param eventData PointerEventData
+function FragmentScroll:OnDrag(eventData) end
+
+---@param eventData PointerEventData
+function FragmentScroll:OnEndDrag(eventData) end
 
 ---A strip that a drag moves and a release snaps item by item.
 ---@class ScrollDragOneByOne : Behaviour

@@ -69,14 +69,15 @@ int Listen(UiEvent<A...>& event, const Ref& self, const Ref& func) {
 void addEventData(LuaBindingSet& set) {
     set.addEnum<EventTriggerType>("UI event kinds, numbered as event-trigger entries and EventReciever.PassEvent take them.");
     set.addClass<PointerEventData>("PointerEventData")
-        .doc("One pointer's gesture as a handler saw it (a copy). Positions in screen pixels, (0, 0) bottom-left.")
+        .doc("One pointer's gesture as a handler saw it (a copy). Positions in screen pixels, (0, 0) bottom-left. "
+             "pointerId, position, delta, pressPosition and scrollDelta can be set, to hand a made-up gesture to a handler.")
         .function<[] { return PointerEventData(); }>("New")
-        .property<&PointerEventData::pointerId>("pointerId")
+        .property<[](const PointerEventData& d) { return d.pointerId; }, [](PointerEventData& d, int v) { d.pointerId = v; }>("pointerId")
         .memberDoc("-1, -2, -3 the mouse buttons; touches count from 0.")
-        .property<&PointerEventData::position>("position")
-        .property<&PointerEventData::delta>("delta")
-        .property<&PointerEventData::pressPosition>("pressPosition")
-        .property<&PointerEventData::scrollDelta>("scrollDelta")
+        .property<[](const PointerEventData& d) { return d.position; }, [](PointerEventData& d, Vector2 v) { d.position = v; }>("position")
+        .property<[](const PointerEventData& d) { return d.delta; }, [](PointerEventData& d, Vector2 v) { d.delta = v; }>("delta")
+        .property<[](const PointerEventData& d) { return d.pressPosition; }, [](PointerEventData& d, Vector2 v) { d.pressPosition = v; }>("pressPosition")
+        .property<[](const PointerEventData& d) { return d.scrollDelta; }, [](PointerEventData& d, Vector2 v) { d.scrollDelta = v; }>("scrollDelta")
         .property<&PointerEventData::clickTime>("clickTime")
         .property<&PointerEventData::clickCount>("clickCount")
         .property<&PointerEventData::eligibleForClick>("eligibleForClick")

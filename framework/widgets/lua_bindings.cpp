@@ -11,6 +11,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "framework/scripting/FrameworkLuaBindings.h"
 #include "framework/scripting/LuaCallback.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RecyclingScrollView.h"
 #include "framework/widgets/ButtonDisableGray.h"
 #include "framework/widgets/Clickable.h"
@@ -298,6 +299,10 @@ void addPagers(LuaBindingSet& s) {
         .method<&FragmentScroll::MoveToIndex>("MoveToIndex", {"index", "skipTween"})
         .method<&FragmentScroll::RemoveFragmentAt>("RemoveFragmentAt", {"index"})
         .method<&FragmentScroll::RemoveFragment>("RemoveFragment")
+        .method<[](FragmentScroll& f, PointerEventData& e) { f.OnBeginDrag(e); }>("OnBeginDrag", {"eventData"})
+        .memberDoc("A drag that began elsewhere (a touch strip's BindBeginDrag) moves the pager; also OnDrag, OnEndDrag.")
+        .method<[](FragmentScroll& f, PointerEventData& e) { f.OnDrag(e); }>("OnDrag", {"eventData"})
+        .method<[](FragmentScroll& f, PointerEventData& e) { f.OnEndDrag(e); }>("OnEndDrag", {"eventData"})
         .field<&FragmentScroll::enable>("enable")
         .field<&FragmentScroll::smoothSpeed>("smoothSpeed")
         .property<[](const FragmentScroll& f) {
@@ -373,6 +378,7 @@ const LuaBindingSet& WidgetLuaBindings() {
     static const LuaBindingSet set = [] {
         EngineTypeLuaBindings();
         UiPanelLuaBindings();
+        EventLuaBindings();  // PointerEventData, which the drag handlers take
         LuaBindingSet s;
         addLists(s);
         addControls(s);

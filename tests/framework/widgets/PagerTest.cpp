@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/PackageWriter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "framework/resources/ObjectPoolManager.h"
 #include "framework/widgets/ChangeDragEvent.h"
@@ -242,6 +245,54 @@ TEST_F(PagerTest, TheItemStripSnapsOneItemAtATimeAndFadesTheFarOnes) {
     EXPECT_EQ(alpha(0), 1.0f);
     EXPECT_EQ(alpha(2), 1.0f);
     EXPECT_EQ(alpha(3), 0.0f);
+}
+
+// Scripts hand the pager drags that landed elsewhere: a touch strip's LuaEvent drag bindings
+// forward their event data, and a made-up gesture built from PointerEventData.New works the same.
+TEST_F(PagerTest, ScriptsForwardDragsToThePager) {
+    FragmentScroll* pager = Pager();
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* strip = GameObject::CreateUI("Strip", canvas->transform());
+    strip->rectTransform()->setSizeDelta({1080, 300});
+    strip->AddComponent<Image>();
+    ASSERT_EQ(Run("local pager = GameObject.Find('Pager'):GetComponent('FragmentScroll')\n"
+                  "local e = LuaEvent.GetEvent(GameObject.Find('Canvas/Strip'))\n"
+                  "local fwd = { pager = pager }\n"
+                  "e:BindBeginDrag(fwd, function(self, obj, d) self.pager:OnBeginDrag(d) end)\n"
+                  "e:BindDrag(fwd, function(self, obj, d) self.pager:OnDrag(d) end)\n"
+                  "e:BindEndDrag(fwd, function(self, obj, d) self.pager:OnEndDrag(d) end)"),
+              "");
+    EventSystem* es = EventSystem::current();
+    es->InjectPointerDown({600, 960});
+    for (int i = 1; i <= 3; ++i) {
+        engine().step();
+        es->InjectPointerMove({600.0f - 40.0f * float(i), 960});
+    }
+    engine().step();
+    es->InjectPointerUp({480, 960});
+    Settle(pager);
+    EXPECT_EQ(pager->curIndex, 1) << "a quick 120 px flick on the strip turned the page";
+
+    // A slow made-up drag of 450 px to the right, one step a frame, goes back a page.
+    ASSERT_EQ(Run("pager = GameObject.Find('Pager'):GetComponent('FragmentScroll')\n"
+                  "gesture = PointerEventData.New()\n"
+                  "gesture.position = Vector2.New(100, 200)\n"
+                  "pager:OnBeginDrag(gesture)"),
+              "");
+    for (int i = 1; i <= 12; ++i) {
+        engine().step();
+        ASSERT_EQ(Run("gesture.position = Vector2.New(100 + 450 * " + std::to_string(i) + " / 12, 200)\n"
+                      "pager:OnDrag(gesture)"),
+                  "");
+    }
+    engine().step();
+    ASSERT_EQ(Run("pager:OnEndDrag(gesture)"), "");
+    Settle(pager);
+    EXPECT_EQ(pager->curIndex, 0);
+    EXPECT_FLOAT_EQ(StripX(pager), 0);
+    EXPECT_NE(Run("pager:OnDrag(5)"), "") << "not pointer data";
+    EXPECT_NE(Run("pager:OnBeginDrag()"), "");
 }
 
 }  // namespace
