@@ -243,4 +243,15 @@ void Selectable::OnMove(AxisEventData& eventData) {
     }
 }
 
+float Selectable::AxisStep(const AxisEventData& eventData, int axis, float step) const {
+    switch (eventData.moveDir) {
+        case MoveDirection::Left: return axis == 0 && !FindSelectableOnLeft() ? -step : 0;
+        case MoveDirection::Right: return axis == 0 && !FindSelectableOnRight() ? step : 0;
+        case MoveDirection::Down: return axis == 1 && !FindSelectableOnDown() ? -step : 0;
+        case MoveDirection::Up: return axis == 1 && !FindSelectableOnUp() ? step : 0;
+        case MoveDirection::None: return 0;
+    }
+    return 0;
+}
+
 }  // namespace bv

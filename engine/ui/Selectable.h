@@ -112,6 +112,9 @@ protected:
     void FlashState(SelectionState state);
     // Re-shows the current state; instant when asked.
     void refresh(bool instant = false);
+    // For controls with a value along an axis (0 horizontal, 1 vertical): the signed step an arrow
+    // along that axis makes when no selectable lies that way, else 0 (the move navigates).
+    float AxisStep(const AxisEventData& eventData, int axis, float step) const;
 
     // Selects target (when it can be), as a move does.
     void Navigate(AxisEventData& eventData, Selectable* target);

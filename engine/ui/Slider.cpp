@@ -193,16 +193,7 @@ void Slider::OnMove(AxisEventData& eventData) {
     const int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
     const bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
     const float step = wholeNumbers() ? 1.0f : (maxValue() - minValue()) * 0.1f;
-    float delta = 0;
-    Selectable* away = nullptr;
-    switch (eventData.moveDir) {
-        case MoveDirection::Left: delta = axis == 0 ? -step : 0; away = FindSelectableOnLeft(); break;
-        case MoveDirection::Right: delta = axis == 0 ? step : 0; away = FindSelectableOnRight(); break;
-        case MoveDirection::Down: delta = axis == 1 ? -step : 0; away = FindSelectableOnDown(); break;
-        case MoveDirection::Up: delta = axis == 1 ? step : 0; away = FindSelectableOnUp(); break;
-        case MoveDirection::None: return;
-    }
-    if (delta != 0 && !away) {
+    if (float delta = AxisStep(eventData, axis, step); delta != 0) {
         setValue(value() + (reverse ? -delta : delta));
         eventData.Use();
         return;
