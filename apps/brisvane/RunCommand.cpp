@@ -40,6 +40,7 @@ constexpr const char* kHelp =
     "                         once the scripts run, and keep running until it is done\n"
     "  --window, --no-draw, --screenshot FRAME:FILE.png, --screenshot-every N DIR   drawing; with\n"
     "                         --window the game runs in real time until the window is closed\n"
+    "                         (exit 0) or for --play-seconds S\n"
     "\n"
     "Exit status: 0 Main ran and Network.Start returned; 2 cannot start; 3 the boot did not reach\n"
     "the scripts in time; 4 Main.lua missing; 5 Main.lua failed to load; 6 no Main; 7 Main()\n"

@@ -1,9 +1,11 @@
 #pragma once
 // A desktop window (SDL2) with an OpenGL ES 3 context that becomes the graphics device. Its size
-// is the screen's, scaled down to fit the desktop; each drawn frame is copied into it. Mouse
-// buttons and touches go to PointerInput in screen pixels, and closing it quits the engine.
+// is the screen's, scaled down to fit the desktop; each drawn frame is copied into it, its shape
+// kept whatever size the window is given. Mouse buttons and touches go to PointerInput in screen
+// pixels, and closing it quits the engine.
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bv {
 
@@ -28,6 +30,7 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_Poller = 0;
+    std::vector<int> m_Held;  // pointers pressed on the picture and not yet released
 };
 
 }  // namespace bv
