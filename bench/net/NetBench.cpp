@@ -4,6 +4,9 @@
 //                  compresses, frames and sends in one send batch (as a frame does), the I/O
 //                  thread reads and inflates the replies onto the event queue, where the main
 //                  thread waits; plain writes the ready frame on each socket, then reads each reply.
+//   PlainZlib_RoundTrip1KiB  the plain round trips again, deflating each message and inflating
+//                  each reply with one reused zlib stream each, as ours does: ours against it is
+//                  what the transport (framing, I/O thread, event queue) costs beyond compression.
 //   Batch1000      1,000 echoes sent in one batch (one frame's worth), then all replies.
 //   Drain/N        the per-frame drain of N queued 1 KiB messages into Network.OnMessageDispatch,
 //                  beside the same calls made with the plain Lua C API.
@@ -17,6 +20,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -65,6 +70,7 @@ fw::test::GameServerProcess& Server() {
 
 // The first n plain sockets, logged in.
 std::vector<raw::Socket>& PlainClients(size_t n) {
+    Server();  // made first, so it outlives the sockets at exit
     static std::vector<raw::Socket> sockets;
     while (sockets.size() < n) {
         raw::Socket s = raw::Socket::Connect(Server().port());
@@ -88,6 +94,7 @@ void AwaitReplies(int replies) {
 
 // The first n of our clients (netIds 1..n), logged in.
 std::vector<std::shared_ptr<fw::SocketClient>>& OurClients(size_t n) {
+    Server();  // made first, so it outlives the clients at exit
     static std::vector<std::shared_ptr<fw::SocketClient>> clients;
     while (clients.size() < n) {
         auto c = std::make_shared<fw::SocketClient>(static_cast<int>(clients.size()) + 1);
@@ -129,6 +136,66 @@ void Ours_RoundTrip1KiB(benchmark::State& st) {
             for (size_t i = 0; i < n; ++i) clients[i]->WriteData(game::RPC_ECHO, message);
         }
         AwaitReplies(static_cast<int>(n));
+    }
+    Rate(st, "round_trips/s", double(n));
+}
+
+// Raw DEFLATE with one stream per direction, reset per message.
+class PlainZlib {
+public:
+    PlainZlib() {
+        deflateInit2(&m_Deflate, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        inflateInit2(&m_Inflate, -15);
+    }
+    ~PlainZlib() {
+        deflateEnd(&m_Deflate);
+        inflateEnd(&m_Inflate);
+    }
+    // The frame of rpc around data deflated.
+    const std::string& Frame(uint16_t rpc, const std::string& data) {
+        deflateReset(&m_Deflate);
+        m_Frame.resize(5 + deflateBound(&m_Deflate, data.size()));
+        m_Deflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        m_Deflate.avail_in = static_cast<uInt>(data.size());
+        m_Deflate.next_out = reinterpret_cast<Bytef*>(m_Frame.data() + 5);
+        m_Deflate.avail_out = static_cast<uInt>(m_Frame.size() - 5);
+        deflate(&m_Deflate, Z_FINISH);
+        const size_t length = m_Deflate.total_out + 3;
+        m_Frame.resize(m_Deflate.total_out + 5);
+        m_Frame[0] = static_cast<char>(length >> 8);
+        m_Frame[1] = static_cast<char>(length & 0xff);
+        m_Frame[2] = 1;
+        m_Frame[3] = static_cast<char>(rpc >> 8);
+        m_Frame[4] = static_cast<char>(rpc & 0xff);
+        return m_Frame;
+    }
+    const std::string& Inflate(const std::string& payload) {
+        inflateReset(&m_Inflate);
+        m_Inflated.resize(4 * kMessageBytes);
+        m_Inflate.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(payload.data()));
+        m_Inflate.avail_in = static_cast<uInt>(payload.size());
+        m_Inflate.next_out = reinterpret_cast<Bytef*>(m_Inflated.data());
+        m_Inflate.avail_out = static_cast<uInt>(m_Inflated.size());
+        inflate(&m_Inflate, Z_FINISH);
+        m_Inflated.resize(m_Inflate.total_out);
+        return m_Inflated;
+    }
+
+private:
+    z_stream m_Deflate{};
+    z_stream m_Inflate{};
+    std::string m_Frame;
+    std::string m_Inflated;
+};
+
+void PlainZlib_RoundTrip1KiB(benchmark::State& st) {
+    const size_t n = static_cast<size_t>(st.range(0));
+    auto& sockets = PlainClients(n);
+    const std::string message = Message();
+    PlainZlib zlib;
+    for (auto _ : st) {
+        for (size_t i = 0; i < n; ++i) sockets[i].Send(zlib.Frame(game::RPC_ECHO, message));
+        for (size_t i = 0; i < n; ++i) benchmark::DoNotOptimize(zlib.Inflate(sockets[i].ReceiveFrame().payload));
     }
     Rate(st, "round_trips/s", double(n));
 }
@@ -225,6 +292,7 @@ void Plain_Drain(benchmark::State& st) {
 
 BENCHMARK(Plain_RoundTrip1KiB)->ArgName("connections")->Arg(1)->Arg(4)->Arg(16)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Ours_RoundTrip1KiB)->ArgName("connections")->Arg(1)->Arg(4)->Arg(16)->UseRealTime()->MinTime(1.0);
+BENCHMARK(PlainZlib_RoundTrip1KiB)->ArgName("connections")->Arg(1)->Arg(4)->Arg(16)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Plain_Batch1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Ours_Batch1000)->UseRealTime()->MinTime(1.0);
 BENCHMARK(Plain_Drain)->Arg(1000)->Arg(10000)->Arg(100000)->UseRealTime();
@@ -248,15 +316,19 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %16s %16s %8s\n", "operation", "ours", "plain", "ratio");
-        for (const auto& [name, ours] : m_Values) {
-            if (name.rfind("Ours_", 0) != 0) continue;
-            auto plain = m_Values.find("Plain_" + name.substr(5));
-            if (plain == m_Values.end()) continue;
-            std::printf("%-22s %12.0f %-3s %12.0f %-3s %8.2f\n", name.substr(5).c_str(), ours.second, "", plain->second.second, "",
-                        ours.second / plain->second.second);
+        std::printf("\n%-36s %12s %12s %8s\n", "operation", "ours", "plain", "ratio");
+        for (const char* baseline : {"Plain_", "PlainZlib_"}) {
+            for (const auto& [name, ours] : m_Values) {
+                if (name.rfind("Ours_", 0) != 0) continue;
+                auto plain = m_Values.find(baseline + name.substr(5));
+                if (plain == m_Values.end()) continue;
+                std::string label = name.substr(5) + (std::string(baseline) == "Plain_" ? "" : " (vs zlib)");
+                std::printf("%-36s %12.0f %12.0f %8.2f\n", label.c_str(), ours.second, plain->second.second,
+                            ours.second / plain->second.second);
+            }
         }
-        std::printf("(%s; ratio = ours / plain, higher is better)\n", m_Values.empty() ? "" : "rates per second");
+        std::printf("(%s; ratio = ours / plain, higher is better; \"vs zlib\": plain compresses too)\n",
+                    m_Values.empty() ? "" : "rates per second");
     }
 
 private:
