@@ -3,7 +3,7 @@
 // operation names it) and their JSON posts. I/O threads queue every connection event and message;
 // once per frame the main thread drains the queue into the Network script table while holding the
 // queue's lock, so producers wait out the batch. The lock is recursive: handlers may send, close
-// or add events while the drain holds it.
+// or add events while the drain holds it. A frame's sends leave together (NetFrameSends).
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
@@ -68,9 +68,9 @@ public:
     static size_t PendingEvents();
     // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
     // would otherwise spin (a frame never waits). Frames this thread's send batch holds leave
-    // first. When frames were sent since this thread last waited, a reply may be microseconds
-    // away: it watches the queue for up to WaitSpinMicroseconds() before it sleeps, so the I/O
-    // thread's event needs no second wake-up to reach it.
+    // first. When frames were sent since this thread last waited (or its last watch caught an
+    // event), a reply may be microseconds away: it watches the queue for up to
+    // WaitSpinMicroseconds() before it sleeps, so the I/O thread's event needs no second wake-up.
     static bool WaitForEvents(int timeoutMs);
     static void SetWaitSpinMicroseconds(int microseconds);
     static int WaitSpinMicroseconds();

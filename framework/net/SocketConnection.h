@@ -42,7 +42,7 @@ public:
     // I/O thread: connects to the endpoints in order.
     void Start(std::vector<asio::ip::tcp::endpoint> endpoints);
     // Any thread: one frame of data deflated; false, with nothing added, when the compressed
-    // payload does not fit a frame (compressedSize tells by how much). A frame for a connection
+    // payload does not fit a frame (compressedSize gives its size). A frame for a connection
     // that is closing is dropped (its loss is reported by other means).
     bool WriteFrame(uint16_t rpc, std::string_view data, size_t& compressedSize);
     // Any thread: message behind its 2-byte little-endian length; at most 65535 bytes.
