@@ -78,7 +78,7 @@ TEST_F(SampleLobbyTest, TheLobbyWidgetsComeUpAndTheBigListScrollsUnderADrag) {
 
     auto* list = GameObject::Find("Lobby/WidgetsLobby/RankList")->GetComponent<ListView>();
     ASSERT_TRUE(list->GetCellObject(0));
-    // The list sits at (-280, -380) from the centre of the 1080 x 1920 screen.
+    // The list sits at (-280, -280) from the centre of the 1080 x 1920 screen.
     EventSystem::current()->InjectDrag({260, 450}, {260, 850}, 8, 0);
     engine().runFrames(10);
     EXPECT_EQ(list->GetCellObject(0), nullptr) << "dragged up past the first rows";

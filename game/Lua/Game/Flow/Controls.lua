@@ -8,10 +8,10 @@ local Controls = {}
 local placed = {}  -- panel objects that already carry their controls
 
 -- Where the controls' column goes on each panel (canvas units from the centre), and which part
--- of it stays: the login panel has room above its buttons, the lobby beside its rank list.
+-- of it stays: the login panel has room above its buttons, the lobby under its card table.
 local PLACES = {
     login = { keep = "Name", drop = "Rooms", position = {0, 200}, size = {700, 130} },
-    lobby = { keep = "Rooms", drop = "Name", position = {-280, 80}, size = {480, 220} },
+    lobby = { keep = "Rooms", drop = "Name", position = {280, -210}, size = {480, 220} },
 }
 
 local function place(panel, stage, log)
