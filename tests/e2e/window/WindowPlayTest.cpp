@@ -2,10 +2,8 @@
 // server, its login panel looked at and its guest button clicked with the X pointer, the window
 // closed by its close message. What the window shows is compared with the stage pictures the
 // headless run draws (tests/e2e/golden), so the window shows exactly what players see.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "tests/e2e/window/ChildProcess.h"
 #include "tests/e2e/window/XDesktop.h"
 #include "tests/e2e/window/XvfbDisplay.h"
 #include "tests/support/Loopback.h"
@@ -82,19 +81,7 @@ public:
         }
         env.push_back("DISPLAY=" + display.name());
         env.push_back("XAUTHORITY=" + display.authority().string());
-        std::vector<char*> args, envp;
-        std::vector<std::string> argvCopy = argv;
-        for (auto& a : argvCopy) args.push_back(a.data());
-        args.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_Pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) m_Pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_Pid = SpawnChild(argv, env, output.string());
     }
     ~PlayerProcess() {
         if (!running()) return;

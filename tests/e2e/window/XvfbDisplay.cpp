@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/e2e/window/ChildProcess.h"
 
 namespace bv::test {
 
@@ -64,22 +63,11 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     }
     const std::string log = (m_Dir / "xvfb.log").string();
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> argv{kXvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                                  "-auth", m_Authority.string(), "-noreset"};
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, kXvfb, &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::vector<std::string> argv{kXvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                                        "-auth", m_Authority.string(), "-noreset"};
+    const pid_t pid = SpawnChild(argv, {}, log, ready[1]);
     ::close(ready[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         ::close(ready[0]);
         m_Why = "Xvfb did not start";
         return;
