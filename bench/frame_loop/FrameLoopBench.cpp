@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/ItemMediansReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -260,37 +261,20 @@ BENCHMARK(BM_ScriptTasksEndingTogether)->Apply(ManualSizes);
 int main(int argc, char** argv) {
     bv::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    struct Table : benchmark::ConsoleReporter {
-        struct Row {
-            std::string name;
-            int64_t items;
-            double ns;
-        };
-        std::vector<Row> rows;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                bool single = r.repetitions <= 1 && r.run_type == Run::RT_Iteration;
-                if (!single && !(r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")) continue;
-                auto items = r.counters.find("items");
-                if (items == r.counters.end() || items->second.value <= 0) continue;
-                std::string name = r.run_name.function_name;
-                double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-                rows.push_back({name, int64_t(items->second.value), seconds * 1e9 / items->second.value});
-            }
-        }
-    } table;
-    benchmark::RunSpecifiedBenchmarks(&table);
+    bv::bench::ItemMediansReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<bv::bench::ItemMediansReporter::Row> rows = reporter.rows();
+    for (auto& r : rows) r.ns /= double(r.items);
     std::map<int64_t, double> plain, coroutine;
     std::map<std::string, double> first;
-    for (auto& r : table.rows) {
+    for (auto& r : rows) {
         if (r.name == "BM_PlainVirtualLoop") plain[r.items] = r.ns;
         if (r.name == "BM_CoroutineResumeLoop") coroutine[r.items] = r.ns;
         if (!first.count(r.name)) first[r.name] = r.ns;
     }
     std::printf("\nMedians, ns per item; x plain virtual call and x bare coroutine resume of the same count;\n"
                 "growth = ns per item / ns per item at the smallest count:\n");
-    for (auto& r : table.rows) {
+    for (auto& r : rows) {
         std::printf("  %-34s %7lld  %10.2f ns", r.name.c_str(), (long long)r.items, r.ns);
         // The baselines compare per-frame work; stops and destroys are one-off and stand alone.
         const bool perFrame = r.name.find("Frame") != std::string::npos || r.name.find("Loop") != std::string::npos;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ItemMediansReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -183,38 +184,23 @@ BENCHMARK(BM_ScrollRectGlide)->Apply(Sizes);
 int main(int argc, char** argv) {
     bv::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
-    struct Table : benchmark::ConsoleReporter {
-        struct Row {
-            std::string name;
-            int64_t items;
-            double ns;  // per item (layout) or per iteration (scroll)
-        };
-        std::vector<Row> rows;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                bool single = r.repetitions <= 1 && r.run_type == Run::RT_Iteration;
-                if (!single && !(r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")) continue;
-                auto items = r.counters.find("items");
-                if (items == r.counters.end() || items->second.value <= 0) continue;
-                std::string name = r.run_name.function_name;
-                double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-                bool perItem = name.find("Scroll") == std::string::npos && name.find("ByHand") == std::string::npos;
-                rows.push_back({name, int64_t(items->second.value), perItem ? ns / items->second.value : ns});
-            }
-        }
-    } table;
-    benchmark::RunSpecifiedBenchmarks(&table);
+    bv::bench::ItemMediansReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Layout figures per child; scroll steps per move.
+    std::vector<bv::bench::ItemMediansReporter::Row> rows = reporter.rows();
+    for (auto& r : rows)
+        if (r.name.find("Scroll") == std::string::npos && r.name.find("ByHand") == std::string::npos)
+            r.ns /= double(r.items);
     std::map<int64_t, double> direct, byHand;
     std::map<std::string, double> first;
-    for (auto& r : table.rows) {
+    for (auto& r : rows) {
         if (r.name == "BM_DirectArithmetic") direct[r.items] = r.ns;
         if (r.name == "BM_MoveContentByHand") byHand[r.items] = r.ns;
         if (!first.count(r.name)) first[r.name] = r.ns;
     }
     std::printf("\nMedians; layout in ns per child (x direct arithmetic of the same count), scroll steps in ns\n"
                 "per move (x moving the content by hand); growth = figure / figure at the smallest count:\n");
-    for (auto& r : table.rows) {
+    for (auto& r : rows) {
         std::printf("  %-30s %7lld  %10.2f ns", r.name.c_str(), (long long)r.items, r.ns);
         bool scroll = r.name.find("Scroll") != std::string::npos;
         auto& base = scroll ? byHand : direct;
