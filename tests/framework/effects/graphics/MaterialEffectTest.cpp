@@ -11,6 +11,7 @@
 #include "framework/effects/graphics/ImageOutlineShader.h"
 #include "framework/effects/graphics/camauto.h"
 #include "tests/engine/render/gles/RenderFixture.h"
+#include "tests/framework/effects/graphics/OutlineGlowFrames.h"
 
 namespace bv::fw {
 namespace {
@@ -149,39 +150,12 @@ TEST_F(MaterialEffects, AutoStaticBatchingMergesTheChildrenAfterFiveSeconds) {
 }
 
 // What players see: an outlined and a glowing badge drawn with the shipped shaders.
-class MaterialEffectFrames : public test::RenderTest {
-protected:
-    void TearDown() override {
-        ImageOutlineShader::_defaultMaterial.reset();
-        ImageOuterGlowShader::_defaultMaterial.reset();
-        RenderTest::TearDown();
-    }
-};
+using MaterialEffectFrames = OutlineGlowFrames;
 
 TEST_F(MaterialEffectFrames, OutlineAndGlowImages) {
     ImageOutlineShader::_defaultMaterial = std::make_shared<Material>("Outline", "UI/Outline");
     ImageOuterGlowShader::_defaultMaterial = std::make_shared<Material>("OuterGlow", "UI/OuterGlow");
-    // A filled circle with transparent surroundings, so the effects have an edge to work on.
-    auto tex = Texture2D::Create(64, 64, TextureFormat::RGBA32, false, "disc");
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            float dx = float(x) - 31.5f, dy = float(y) - 31.5f;
-            bool in = dx * dx + dy * dy < 20.0f * 20.0f;
-            tex->SetPixel(x, y, in ? Color32{240, 200, 60, 255} : Color32{0, 0, 0, 0});
-        }
-    auto sprite = WholeSprite(tex);
-    Canvas* canvas = OverlayCanvas();
-    auto* a = Place("outlined", canvas->transform(), 16, 64, 100, 100);
-    a->AddComponent<Image>()->setSprite(sprite);
-    auto* outline = a->AddComponent<ImageOutlineShader>();
-    outline->range = 0.5f;
-    outline->setActive(true);
-    auto* b = Place("glowing", canvas->transform(), 140, 64, 100, 100);
-    b->AddComponent<Image>()->setSprite(sprite);
-    auto* glow = b->AddComponent<ImageOuterGlowShader>();
-    glow->range = 8;
-    glow->glowColor = {0.3f, 0.6f, 1, 1};
-    glow->setActive(true);
+    PlaceOutlinedAndGlowingBadges();
     engine().step();  // the materials arrive at the end of this frame
     auto frame = Frame();
     ASSERT_TRUE(frame);
