@@ -76,15 +76,7 @@ void LineRenderer::Render(RenderSink& sink, const Camera& camera) {
         m_Strip[i] = {m_World[i], m_WidthCurve.Evaluate(f) * m_WidthMultiplier * 0.5f, Color32::From(m_ColorGradient.Evaluate(f)), u};
     }
     BuildLineStrip(m_Strip, loop, camera, m_Vertices, m_Indices);
-    DrawRequest request;
-    request.vertices = m_Vertices;
-    request.indices = m_Indices;
-    request.model = Matrix4x4::identity();
-    request.texture = m_Texture.get();
-    request.material = material().get();
-    request.shader = DefaultShader::Sprite;
-    request.repeatTexture = m_TextureMode == LineTextureMode::Tile;
-    sink.Draw(request);
+    DrawLineStrip(sink, m_Vertices, m_Indices, m_Texture.get(), material().get(), m_TextureMode == LineTextureMode::Tile);
 }
 
 }  // namespace bv

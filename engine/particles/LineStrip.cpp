@@ -32,4 +32,17 @@ void BuildLineStrip(const std::vector<StripPoint>& points, bool loop, const Came
     }
 }
 
+void DrawLineStrip(RenderSink& sink, const std::vector<DrawVertex>& vertices, const std::vector<uint32_t>& indices,
+                   Texture2D* texture, const Object* material, bool tile) {
+    DrawRequest request;
+    request.vertices = vertices;
+    request.indices = indices;
+    request.model = Matrix4x4::identity();
+    request.texture = texture;
+    request.material = material;
+    request.shader = DefaultShader::Sprite;
+    request.repeatTexture = tile;
+    sink.Draw(request);
+}
+
 }  // namespace bv

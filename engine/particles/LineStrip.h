@@ -11,6 +11,8 @@
 namespace bv {
 
 class Camera;
+class Object;
+class Texture2D;
 
 struct StripPoint {
     Vector3 position;
@@ -23,5 +25,9 @@ struct StripPoint {
 // repeats the first and its tangent wraps.
 void BuildLineStrip(const std::vector<StripPoint>& points, bool loop, const Camera& camera,
                     std::vector<DrawVertex>& vertices, std::vector<uint32_t>& indices);
+
+// Hands a built strip (world space, sprite shader) to the sink; tile repeats the texture along it.
+void DrawLineStrip(RenderSink& sink, const std::vector<DrawVertex>& vertices, const std::vector<uint32_t>& indices,
+                   Texture2D* texture, const Object* material, bool tile);
 
 }  // namespace bv

@@ -92,15 +92,7 @@ void TrailRenderer::Render(RenderSink& sink, const Camera& camera) {
         m_Strip[i].u = m_TextureMode == LineTextureMode::Tile ? run : (total > 0 ? run / total : 0);
     }
     BuildLineStrip(m_Strip, false, camera, m_Vertices, m_Indices);
-    DrawRequest request;
-    request.vertices = m_Vertices;
-    request.indices = m_Indices;
-    request.model = Matrix4x4::identity();
-    request.texture = m_Texture.get();
-    request.material = material().get();
-    request.shader = DefaultShader::Sprite;
-    request.repeatTexture = m_TextureMode == LineTextureMode::Tile;
-    sink.Draw(request);
+    DrawLineStrip(sink, m_Vertices, m_Indices, m_Texture.get(), material().get(), m_TextureMode == LineTextureMode::Tile);
 }
 
 }  // namespace bv
