@@ -9,17 +9,6 @@
 namespace bv::fw::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<PackageSource> GameFiles(const std::string& dir, const std::map<std::string, std::string>& types) {
-    std::vector<PackageSource> out;
-    for (const auto& e : fs::directory_iterator(bv::test::SourceDir() / "game" / dir)) {
-        auto type = types.find(e.path().extension().string());
-        if (type != types.end()) out.push_back({e.path().filename().string(), type->second, bv::test::ReadFile(e.path())});
-    }
-    return out;
-}
-
 class EffectFramesTest : public EffectsTest {
 protected:
     EngineOptions options() override {

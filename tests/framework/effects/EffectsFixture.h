@@ -48,6 +48,17 @@ inline PackageSource EffectTemplate(const std::string& file, const std::string& 
                 "], \"children\": [" + children + "]}}"};
 }
 
+// Every file of a folder of the sample game with one of the extensions (extension -> asset type),
+// as the content tool packs it.
+inline std::vector<PackageSource> GameFiles(const std::string& dir, const std::map<std::string, std::string>& types) {
+    std::vector<PackageSource> out;
+    for (const auto& e : std::filesystem::directory_iterator(bv::test::SourceDir() / "game" / dir)) {
+        auto type = types.find(e.path().extension().string());
+        if (type != types.end()) out.push_back({e.path().filename().string(), type->second, bv::test::ReadFile(e.path())});
+    }
+    return out;
+}
+
 // An attribute's JSON: pool name = template name.
 inline std::string Attr(const std::string& templ, float delay, const std::string& extra = "") {
     return "{\"EffectName\": \"" + templ + "\", \"EffectPath\": \"" + kEffects + templ + ".prefab\", \"DelayTime\": " +
