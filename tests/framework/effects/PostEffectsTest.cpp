@@ -39,16 +39,6 @@ protected:
         Quad({0.5f, 0, 0}, 0.4f, {0.2f, 0.2f, 0.2f, 1});
         return r;
     }
-    void Quad(Vector3 pos, float size, Color c) {
-        auto* go = GameObject::Create("quad");
-        go->transform()->setPosition(pos);
-        go->transform()->setLocalScale({size, size, 1});
-        go->AddComponent<MeshFilter>()->setSharedMesh(Mesh::Quad());
-        auto m = std::make_shared<Material>("unlit", "Unlit/Texture");
-        m->SetColor("_Color", {c.r, c.g, c.b, c.a});
-        go->AddComponent<MeshRenderer>()->setMaterial(m);
-    }
-    static int Luma(Color32 c) { return c.r + c.g + c.b; }
     CameraPostEffectController* m_Controller = nullptr;
 };
 

@@ -41,7 +41,6 @@ protected:
         quad->AddComponent<MeshRenderer>()->setMaterial(m);
         return go->AddComponent<CameraBlur>();
     }
-    static int Luma(Color32 c) { return c.r + c.g + c.b; }
     // Just outside the square's left edge (the square spans pixels 96 to 160).
     static constexpr int kOutside = 92, kRow = 128;
 };

@@ -34,15 +34,6 @@ protected:
         cam->setBackgroundColor(background);
         return cam;
     }
-    void Quad(Vector3 pos, float size, Color c) {
-        auto* go = GameObject::Create("quad");
-        go->transform()->setPosition(pos);
-        go->transform()->setLocalScale({size, size, 1});
-        go->AddComponent<MeshFilter>()->setSharedMesh(Mesh::Quad());
-        auto m = std::make_shared<Material>("unlit", "Unlit/Texture");
-        m->SetColor("_Color", {c.r, c.g, c.b, c.a});
-        go->AddComponent<MeshRenderer>()->setMaterial(m);
-    }
     // A white disc fading to transparent at its rim: a soft particle.
     static std::shared_ptr<Texture2D> SoftDot(int size = 32) {
         auto tex = Texture2D::Create(size, size, TextureFormat::RGBA32, false, "dot");
@@ -55,7 +46,6 @@ protected:
         tex->Apply();
         return tex;
     }
-    static int Luma(Color32 c) { return c.r + c.g + c.b; }
 };
 
 TEST_F(EffectRender, ABurstOfParticlesHalfASecondIn) {

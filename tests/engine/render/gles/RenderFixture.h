@@ -6,7 +6,12 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/content/Material.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gles/GraphicsDevice.h"
@@ -74,7 +79,19 @@ protected:
         float w = float(tex->width()), h = float(tex->height());
         return Sprite::Create(std::move(tex), {0, 0, w, h}, {0.5f, 0.5f}, 100.0f, border);
     }
+    // A flat-coloured square of the given side at pos, drawn unlit.
+    static GameObject* Quad(Vector3 pos, float size, Color c) {
+        auto* go = GameObject::Create("quad");
+        go->transform()->setPosition(pos);
+        go->transform()->setLocalScale({size, size, 1});
+        go->AddComponent<MeshFilter>()->setSharedMesh(Mesh::Quad());
+        auto m = std::make_shared<Material>("unlit", "Unlit/Texture");
+        m->SetColor("_Color", {c.r, c.g, c.b, c.a});
+        go->AddComponent<MeshRenderer>()->setMaterial(m);
+        return go;
+    }
     static Color32 At(const Texture2D& frame, int x, int y) { return frame.GetPixel(x, y); }
+    static int Luma(Color32 c) { return c.r + c.g + c.b; }
     // Colours from float settings round either way on the device.
     static ::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance = 1) {
         auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
