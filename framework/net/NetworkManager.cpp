@@ -19,6 +19,7 @@
 #include "framework/net/NetFrameSends.h"
 #include "framework/net/SendBatch.h"
 #include "framework/net/SocketClient.h"
+#include "framework/net/SocketConnection.h"
 #include "framework/scripting/LuaCallback.h"
 #include "framework/scripting/ScriptUtil.h"
 
@@ -163,6 +164,29 @@ bool NetworkManager::WaitForEvents(int timeoutMs) {
     SendBatch::Flush();
     if (PendingEvents() > 0) return true;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+
+    // The open connections are watched too, and what turns readable is read on this thread: the
+    // reply reaches the queue without waking the I/O thread first.
+    thread_local std::vector<std::shared_ptr<SocketConnection>> t_Watched;
+    thread_local std::vector<pollfd> t_Fds;
+    struct Release {
+        // Connections must not outlive their owners in this thread's keeping.
+        ~Release() { t_Watched.clear(); }
+    } release;
+    // Polls the wake descriptor and the connections; reads what is ready. True once events wait.
+    auto pollOnce = [](int timeout) {
+        SocketConnection::Readable(t_Watched);
+        t_Fds.clear();
+        t_Fds.push_back(pollfd{WakeFd(), POLLIN, 0});
+        for (const auto& c : t_Watched) t_Fds.push_back(pollfd{c->readFd(), POLLIN, 0});
+        if (::poll(t_Fds.data(), t_Fds.size(), timeout) > 0) {
+            if (t_Fds[0].revents) DrainWakeFd();
+            for (size_t i = 1; i < t_Fds.size(); ++i)
+                if (t_Fds[i].revents & (POLLIN | POLLHUP | POLLERR)) t_Watched[i - 1]->ReadNow();
+        }
+        return m_Pending.load() > 0;
+    };
+
     // A frame sent since the last wait earns a watch, and so does a watch that paid (replies come
     // in streams); one that timed out ends the watching until the next send, so a loop that only
     // listens sleeps at once.
@@ -173,21 +197,24 @@ bool NetworkManager::WaitForEvents(int timeoutMs) {
     if ((sent != t_SentAtLastWait || t_LastWatchPaid) && spinMicros > 0) {
         t_SentAtLastWait = sent;
         const auto spinUntil = std::min(deadline, Clock::now() + std::chrono::microseconds(spinMicros));
+        t_LastWatchPaid = false;
         // NOTE: yielding rather than pausing measured up to 1.8x more round trips on a shared
         // virtual machine, and leaves the core to whoever else needs it meanwhile.
-        while (m_Pending.load(std::memory_order_acquire) == 0 && Clock::now() < spinUntil) sched_yield();
-        t_LastWatchPaid = m_Pending.load() > 0;
-        if (t_LastWatchPaid) return true;
+        while (Clock::now() < spinUntil) {
+            if (pollOnce(0)) {
+                t_LastWatchPaid = true;
+                return true;
+            }
+            sched_yield();
+        }
     }
     ++m_Waiters;
     for (;;) {
         if (m_Pending.load() > 0) break;
         const auto now = Clock::now();
         if (now >= deadline) break;
-        pollfd fd{WakeFd(), POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-        ::poll(&fd, 1, static_cast<int>((left + 999) / 1000));
-        if (fd.revents) DrainWakeFd();
+        if (pollOnce(static_cast<int>((left + 999) / 1000))) break;
     }
     --m_Waiters;
     return m_Pending.load() > 0;

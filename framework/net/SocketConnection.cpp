@@ -58,29 +58,85 @@ void SocketConnection::onConnect(const asio::error_code& ec) {
     }
     m_Connected.store(true, std::memory_order_release);
     m_Link->OnConnected(this);
+    {
+        // Only now may anyone read: the scripts hear of the connection before its first message.
+        std::lock_guard lock(m_ReadMutex);
+        m_ReadFd = m_Socket.native_handle();
+        m_ReadFdHint.store(m_ReadFd, std::memory_order_release);
+    }
+    enlistReadable();
     beginRead();
 }
 
 void SocketConnection::beginRead() {
-    m_Socket.async_read_some(asio::buffer(byteBuffer),
-                             [self = shared_from_this()](const asio::error_code& ec, size_t n) { self->onRead(ec, n); });
+    // Readiness only: the bytes are read under the stream's lock, by whoever gets there first.
+    m_Socket.async_wait(asio::socket_base::wait_read,
+                        [self = shared_from_this()](const asio::error_code& ec) { self->onReadable(ec); });
 }
 
-void SocketConnection::onRead(const asio::error_code& ec, size_t n) {
+void SocketConnection::onReadable(const asio::error_code& ec) {
     if (closed() || !m_Link->IsCurrent(this)) return;
-    if (ec == asio::error::eof || (!ec && n == 0)) {
-        m_Link->OnLost(this, DisType::Disconnect, "bytesRead < 1");
-        return;
-    }
     if (ec) {
-        m_Link->OnLost(this, DisType::Exception, ec.message());
+        if (ec != asio::error::operation_aborted) m_Link->OnLost(this, DisType::Exception, ec.message());
         return;
     }
-    if (!onReceive(byteBuffer.data(), n)) return;
+    Loss loss;
+    {
+        std::lock_guard lock(m_ReadMutex);
+        bool got = false;
+        // The watch reports an edge: what is there now must all be read, or no edge comes again.
+        loss = readLocked(true, got);
+    }
+    if (loss.lost) {
+        m_Link->OnLost(this, loss.dis, loss.why);
+        return;
+    }
     beginRead();
 }
 
-bool SocketConnection::onReceive(const uint8_t* bytes, size_t length) {
+bool SocketConnection::ReadNow() {
+    Loss loss;
+    bool got = false;
+    {
+        std::unique_lock lock(m_ReadMutex, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        loss = readLocked(false, got);
+    }
+    if (loss.lost && m_Link->IsCurrent(this)) m_Link->OnLost(this, loss.dis, loss.why);
+    return got || loss.lost;
+}
+
+SocketConnection::Loss SocketConnection::readLocked(bool drain, bool& gotBytes) {
+    Loss loss;
+    while (m_ReadFd >= 0 && !m_ReadEnded && !closed()) {
+        ssize_t n = ::recv(m_ReadFd, byteBuffer.data(), byteBuffer.size(), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+            // The end stays readable: nobody may keep waking for it.
+            m_ReadEnded = true;
+            m_ReadFdHint.store(-1, std::memory_order_release);
+            loss.lost = true;
+            loss.dis = n == 0 ? DisType::Disconnect : DisType::Exception;
+            loss.why = n == 0 ? "bytesRead < 1" : asio::error_code(errno, asio::system_category()).message();
+            break;
+        }
+        gotBytes = true;
+        std::string failure = onReceive(byteBuffer.data(), static_cast<size_t>(n));
+        if (!failure.empty()) {
+            m_ReadEnded = true;
+            m_ReadFdHint.store(-1, std::memory_order_release);
+            loss.lost = true;
+            loss.why = std::move(failure);
+            break;
+        }
+        // A short read of a stream socket took all there was.
+        if (!drain || static_cast<size_t>(n) < byteBuffer.size()) break;
+    }
+    return loss;
+}
+
+std::string SocketConnection::onReceive(const uint8_t* bytes, size_t length) {
     std::string failure;
     try {
         memStream.Append(bytes, length, [&](const wire::Frame& frame) {
@@ -109,9 +165,34 @@ bool SocketConnection::onReceive(const uint8_t* bytes, size_t length) {
     }
     // The frames before a bad one still reach the scripts, then the loss.
     if (!m_Received.empty()) NetworkManager::AddEvents(m_Received, &m_SpareBytes);
-    if (failure.empty()) return true;
-    m_Link->OnLost(this, DisType::Exception, failure);
-    return false;
+    return failure;
+}
+
+namespace {
+
+std::mutex g_ReadableMutex;
+std::vector<std::weak_ptr<SocketConnection>> g_Readable;
+
+}  // namespace
+
+void SocketConnection::enlistReadable() {
+    std::lock_guard lock(g_ReadableMutex);
+    g_Readable.push_back(weak_from_this());
+}
+
+void SocketConnection::unlistReadable() {
+    std::lock_guard lock(g_ReadableMutex);
+    std::erase_if(g_Readable, [this](const std::weak_ptr<SocketConnection>& w) {
+        auto c = w.lock();
+        return !c || c.get() == this;
+    });
+}
+
+void SocketConnection::Readable(std::vector<std::shared_ptr<SocketConnection>>& out) {
+    out.clear();
+    std::lock_guard lock(g_ReadableMutex);
+    for (const auto& w : g_Readable)
+        if (auto c = w.lock(); c && c->readFd() >= 0) out.push_back(std::move(c));
 }
 
 bool SocketConnection::WriteFrame(uint16_t rpc, std::string_view data, size_t& compressedSize) {
@@ -231,7 +312,12 @@ void SocketConnection::closeSocket() {
     m_Connected.store(false, std::memory_order_release);
     m_Closed.store(true, std::memory_order_release);
     asio::error_code ignored;
-    // No sender may use the descriptor once it is closed (or reused by another socket).
+    unlistReadable();
+    // No reader or sender may use the descriptor once it is closed (or reused by another socket).
+    std::lock_guard readLock(m_ReadMutex);
+    m_ReadFd = -1;
+    m_ReadFdHint.store(-1, std::memory_order_release);
+    memStream.Clear();
     std::lock_guard lock(m_WriteMutex);
     m_Fd = -1;
     outBufferStream.clear();
@@ -239,7 +325,6 @@ void SocketConnection::closeSocket() {
         m_Socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         m_Socket.close(ignored);
     }
-    memStream.Clear();
 }
 
 }  // namespace bv::fw

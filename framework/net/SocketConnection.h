@@ -1,6 +1,10 @@
 #pragma once
-// One TCP connection of a SocketClient: the socket, its receive buffer and streams. The receive
-// side and every asio call run only on the I/O thread. Senders on any thread compose frames
+// One TCP connection of a SocketClient: the socket, its receive buffer and streams. Every asio
+// call runs only on the I/O thread. Reads happen under the stream's read lock, by the I/O thread
+// when the socket turns readable, or by a thread waiting for the network (ReadNow): a waiting frame
+// loop then takes its reply straight from the socket instead of waiting for a second thread to
+// wake. Whoever holds the lock reads, reassembles and queues whole, so frames keep their order.
+// Senders on any thread compose frames
 // straight into one output buffer under the write lock (deflate stream included). The buffer goes
 // to the socket with one non-blocking send when nothing else is being written (a wake-up of the
 // I/O thread costs more than the send): at once, or for the later frames of a send batch in
@@ -18,13 +22,12 @@
 
 #include "framework/net/Asio.h"
 #include "framework/net/NetEvent.h"
+#include "framework/net/SocketLink.h"
 #include "framework/net/wire/Deflater.h"
 #include "framework/net/wire/FrameAssembler.h"
 #include "framework/net/wire/Inflater.h"
 
 namespace bv::fw {
-
-class SocketLink;
 
 class SocketConnection : public std::enable_shared_from_this<SocketConnection> {
 public:
@@ -57,12 +60,30 @@ public:
     bool connected() const { return m_Connected.load(std::memory_order_acquire); }
     bool closed() const { return m_Closed.load(std::memory_order_acquire); }
 
+    // Any thread: reads once what the socket has, unless another thread is reading it. False when
+    // nothing was read (busy, closed, or nothing there).
+    bool ReadNow();
+    // The descriptor a waiter may watch for ReadNow, or -1. Only a hint: it may close meanwhile.
+    int readFd() const { return m_ReadFdHint.load(std::memory_order_acquire); }
+    // The connections open for reading, for a waiting thread to watch; out is replaced.
+    static void Readable(std::vector<std::shared_ptr<SocketConnection>>& out);
+
 private:
     void onConnect(const asio::error_code& ec);
     void beginRead();
-    void onRead(const asio::error_code& ec, size_t n);
-    // Frames of one read, queued for the main thread together; false once the connection is lost.
-    bool onReceive(const uint8_t* bytes, size_t length);
+    void onReadable(const asio::error_code& ec);
+    // Under m_ReadMutex: reads until the socket has nothing more (drain) or once, queueing the
+    // frames. An empty result: the connection lives on; else why it ended.
+    struct Loss {
+        bool lost = false;
+        DisType dis = DisType::Exception;
+        std::string why;
+    };
+    Loss readLocked(bool drain, bool& gotBytes);
+    // Frames of one read, queued for the main thread together; the error of a bad frame, if any.
+    std::string onReceive(const uint8_t* bytes, size_t length);
+    void enlistReadable();
+    void unlistReadable();
     // Under m_WriteMutex, after bytes were added to outBufferStream.
     // firstHeld: the output was empty before these bytes.
     void wroteLocked(bool firstHeld);
@@ -77,6 +98,11 @@ private:
     std::atomic<bool> m_Connected{false};
     std::atomic<bool> m_Closed{false};
 
+    // The stream's read lock: the receive buffer, streams and read descriptor below.
+    std::mutex m_ReadMutex;
+    int m_ReadFd = -1;          // open for reading, else -1
+    bool m_ReadEnded = false;   // the peer closed or the socket failed: nobody reads again
+    std::atomic<int> m_ReadFdHint{-1};
     std::array<uint8_t, MAX_READ> byteBuffer{};
     wire::FrameAssembler memStream;
     wire::Inflater m_Inflater;

@@ -2,12 +2,14 @@
 // their netIds, reassembly, sizes, broken frames and closes.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "framework/net/ByteBuffer.h"
+#include "framework/net/NetIoThread.h"
 #include "framework/net/SocketClient.h"
 #include "tests/framework/net/GameServerProcess.h"
 #include "tests/framework/net/NetTestSupport.h"
@@ -272,6 +274,82 @@ TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
     NetworkManager::SetWaitSpinMicroseconds(spinBefore);
     ASSERT_TRUE(trail.WaitFor(33, E::Message, 700));
     EXPECT_EQ(trail.Last().bytes, "half and half");
+}
+
+// A thread waiting for the network reads its replies itself, so it gets them while the I/O
+// thread is busy; and the I/O thread still reads for a loop that does not wait.
+TEST_F(SocketClientTest, AWaiterTakesItsReplyStraightFromTheSocket) {
+    GameServerProcess server;
+    auto c = LoggedIn(51, server.port());
+    auto io = NetIoThread::Shared();
+    std::promise<void> blocked;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    asio::post(io->context(), [&blocked, released] {
+        blocked.set_value();
+        released.wait();
+    });
+    blocked.get_future().wait();
+    ASSERT_TRUE(c->WriteData(game::RPC_ECHO, EchoPayload(5, "while the I/O thread is busy")));
+    const bool got = trail.WaitFor(51, E::Message, game::RPC_ECHO_REPLY, 5);
+    release.set_value();
+    ASSERT_TRUE(got) << "the waiter did not read the reply itself";
+    EXPECT_EQ(EchoOf(trail.Last()).seq(), 5u);
+
+    ASSERT_TRUE(c->WriteData(game::RPC_ECHO, EchoPayload(6, "nobody waits")));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (NetworkManager::PendingEvents() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(trail.WaitFor(51, E::Message, game::RPC_ECHO_REPLY, 0));
+    EXPECT_EQ(EchoOf(trail.Last()).seq(), 6u);
+}
+
+// Whoever reads a stretch of the stream, the waiter or the I/O thread, every frame reaches the
+// queue once and in order, and the loss comes after the last of them.
+TEST_F(SocketClientTest, FramesReadByTheWaiterAndTheIoThreadKeepTheirOrder) {
+    raw::Listener listener;
+    auto c = Client(52);
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket peer = listener.Accept();
+    ASSERT_TRUE(trail.WaitFor(52, E::Connect));
+    constexpr int kFrames = 20000;
+    auto payload = [](int i) { return std::string(static_cast<size_t>(i * 37 % 300), static_cast<char>('a' + i % 26)); };
+    std::string stream;
+    for (int i = 0; i < kFrames; ++i) stream += raw::Frame(static_cast<uint16_t>(i), payload(i), i % 3 != 0);
+
+    std::thread writer([&] {
+        // Pieces of any size, some with a pause after them: reads end anywhere in a frame.
+        std::mt19937 rng(11);
+        for (size_t pos = 0; pos < stream.size();) {
+            size_t n = std::min<size_t>(stream.size() - pos, 1 + rng() % 9000);
+            peer.Send(stream.substr(pos, n));
+            pos += n;
+            if (rng() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300));
+        }
+        peer.reset();
+    });
+    // The main thread waits at times (and reads) and is away at others (the I/O thread reads).
+    std::mt19937 rng(12);
+    std::vector<NetEvent> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        NetworkManager::DispatchEvents([&](const NetEvent& e) {
+            if (e.netId == 52) got.push_back(e);
+        });
+        if (!got.empty() && got.back().eventId != E::Message) break;
+        if (rng() % 2)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        else
+            NetworkManager::WaitForEvents(20);
+    }
+    writer.join();
+    ASSERT_EQ(got.size(), static_cast<size_t>(kFrames) + 1);
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(got[i].eventId, E::Message) << "frame " << i;
+        ASSERT_EQ(got[i].rpc, i) << "frame " << i;
+        ASSERT_EQ(got[i].bytes, payload(i)) << "frame " << i;
+    }
+    EXPECT_EQ(got.back().eventId, E::Disconnect);
 }
 
 TEST_F(SocketClientTest, ReconnectingClosesThePreviousConnection) {
