@@ -7,6 +7,7 @@
 namespace bv::fw {
 
 NetIoThread::NetIoThread() : m_Work(asio::make_work_guard(m_Context)) {
+    m_Watch.Start();
     m_Thread = std::thread([this] {
         for (;;) {
             try {
@@ -36,10 +37,28 @@ NetIoThread::~NetIoThread() {
     m_Thread.join();
 }
 
+namespace {
+
+struct Running {
+    std::mutex mutex;
+    std::weak_ptr<NetIoThread> thread;
+};
+
+Running& running() {
+    static Running r;
+    return r;
+}
+
+}  // namespace
+
+std::shared_ptr<NetIoThread> NetIoThread::Current() {
+    std::lock_guard lock(running().mutex);
+    return running().thread.lock();
+}
+
 std::shared_ptr<NetIoThread> NetIoThread::Shared() {
-    static std::mutex mutex;
-    static std::weak_ptr<NetIoThread> current;
-    std::lock_guard lock(mutex);
+    auto& current = running().thread;
+    std::lock_guard lock(running().mutex);
     auto io = current.lock();
     if (!io) {
         io = std::make_shared<NetIoThread>();

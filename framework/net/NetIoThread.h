@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "framework/net/Asio.h"
+#include "framework/net/SocketWatch.h"
 
 namespace bv::fw {
 
@@ -18,13 +19,17 @@ public:
 
     // The running thread, started on first use.
     static std::shared_ptr<NetIoThread> Shared();
+    // The running thread, or null when no client holds one (nothing is started).
+    static std::shared_ptr<NetIoThread> Current();
 
     asio::io_context& context() { return m_Context; }
+    SocketWatch& watch() { return m_Watch; }
     bool isIoThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
 
 private:
     asio::io_context m_Context;
     asio::executor_work_guard<asio::io_context::executor_type> m_Work;
+    SocketWatch m_Watch{m_Context};
     std::thread m_Thread;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/task/Task.h"
 #include "framework/net/ByteBuffer.h"
 #include "framework/net/NetFrameSends.h"
+#include "framework/net/NetIoThread.h"
 #include "framework/net/SendBatch.h"
 #include "framework/net/SocketClient.h"
 #include "framework/net/SocketConnection.h"
@@ -166,16 +167,23 @@ bool NetworkManager::WaitForEvents(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
 
     // The open connections are watched too, and what turns readable is read on this thread: the
-    // reply reaches the queue without waking the I/O thread first.
+    // reply reaches the queue without waking the I/O thread, which leaves them to this thread
+    // meanwhile.
     thread_local std::vector<std::shared_ptr<SocketConnection>> t_Watched;
     thread_local std::vector<pollfd> t_Fds;
-    struct Release {
-        // Connections must not outlive their owners in this thread's keeping.
-        ~Release() { t_Watched.clear(); }
-    } release;
+    struct Watching {
+        std::shared_ptr<NetIoThread> io = NetIoThread::Current();
+        Watching() {
+            if (io) io->watch().EnterWait(t_Watched);
+        }
+        ~Watching() {
+            // Connections must not outlive their owners in this thread's keeping.
+            t_Watched.clear();
+            if (io) io->watch().LeaveWait();
+        }
+    } watching;
     // Polls the wake descriptor and the connections; reads what is ready. True once events wait.
     auto pollOnce = [](int timeout) {
-        SocketConnection::Readable(t_Watched);
         t_Fds.clear();
         t_Fds.push_back(pollfd{WakeFd(), POLLIN, 0});
         for (const auto& c : t_Watched) t_Fds.push_back(pollfd{c->readFd(), POLLIN, 0});

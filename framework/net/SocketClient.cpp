@@ -48,7 +48,7 @@ void SocketClient::ConnectServer(const std::string& host, int port) {
         bool v6 = results.begin()->endpoint().address().is_v6();
         for (const auto& r : results)
             if (r.endpoint().address().is_v6() == v6) endpoints.push_back(r.endpoint());
-        auto connection = std::make_shared<SocketConnection>(m_Io->context(), m_Link, m_MaxInflated);
+        auto connection = std::make_shared<SocketConnection>(m_Io->context(), m_Io->watch(), m_Link, m_MaxInflated);
         m_Link->SetCurrent(connection);
         connection->Start(std::move(endpoints));
     } catch (const std::exception& e) {

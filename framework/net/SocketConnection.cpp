@@ -29,8 +29,9 @@ void tune(asio::ip::tcp::socket& socket) {
 
 }  // namespace
 
-SocketConnection::SocketConnection(asio::io_context& io, std::shared_ptr<SocketLink> link, size_t maxInflated)
-    : m_Io(io), m_Socket(io), m_Link(std::move(link)), m_NetId(m_Link->netId()), m_Inflater(maxInflated) {}
+SocketConnection::SocketConnection(asio::io_context& io, SocketWatch& watch, std::shared_ptr<SocketLink> link,
+                                   size_t maxInflated)
+    : m_Io(io), m_Watch(watch), m_Socket(io), m_Link(std::move(link)), m_NetId(m_Link->netId()), m_Inflater(maxInflated) {}
 
 void SocketConnection::Start(std::vector<asio::ip::tcp::endpoint> endpoints) {
     asio::post(m_Io, [self = shared_from_this(), endpoints = std::move(endpoints)] {
@@ -52,46 +53,46 @@ void SocketConnection::onConnect(const asio::error_code& ec) {
         return;
     }
     tune(m_Socket);
+    // From here the descriptor is ours: asio's watch of it would wake the I/O thread for every
+    // reply, even one a waiting thread reads.
+    asio::error_code released;
+    const int fd = m_Socket.release(released);
+    if (released) {
+        closeSocket();
+        m_Link->OnConnectFailed(this, released.message());
+        return;
+    }
+    m_Own = fd;
+    m_WatchKey = m_Watch.Add(shared_from_this(), fd);
     {
         std::lock_guard lock(m_WriteMutex);
-        m_Fd = m_Socket.native_handle();
+        m_Fd = fd;
     }
     m_Connected.store(true, std::memory_order_release);
     m_Link->OnConnected(this);
     {
         // Only now may anyone read: the scripts hear of the connection before its first message.
+        // (The watch reports on this thread, so it cannot read before this either.)
         std::lock_guard lock(m_ReadMutex);
-        m_ReadFd = m_Socket.native_handle();
+        m_ReadFd = fd;
         m_ReadFdHint.store(m_ReadFd, std::memory_order_release);
     }
-    enlistReadable();
-    beginRead();
 }
 
-void SocketConnection::beginRead() {
-    // Readiness only: the bytes are read under the stream's lock, by whoever gets there first.
-    m_Socket.async_wait(asio::socket_base::wait_read,
-                        [self = shared_from_this()](const asio::error_code& ec) { self->onReadable(ec); });
-}
-
-void SocketConnection::onReadable(const asio::error_code& ec) {
-    if (closed() || !m_Link->IsCurrent(this)) return;
-    if (ec) {
-        if (ec != asio::error::operation_aborted) m_Link->OnLost(this, DisType::Exception, ec.message());
+void SocketConnection::OnReadableIo() {
+    if (closed() || !m_Link->IsCurrent(this)) {
+        // A level-triggered watch would report it again and again: out of the watch until closed.
+        m_Watch.Remove(m_WatchKey);
         return;
     }
     Loss loss;
     {
         std::lock_guard lock(m_ReadMutex);
         bool got = false;
-        // The watch reports an edge: what is there now must all be read, or no edge comes again.
         loss = readLocked(true, got);
+        if (m_ReadEnded || m_ReadFd < 0) m_Watch.Remove(m_WatchKey);
     }
-    if (loss.lost) {
-        m_Link->OnLost(this, loss.dis, loss.why);
-        return;
-    }
-    beginRead();
+    if (loss.lost) m_Link->OnLost(this, loss.dis, loss.why);
 }
 
 bool SocketConnection::ReadNow() {
@@ -101,6 +102,7 @@ bool SocketConnection::ReadNow() {
         std::unique_lock lock(m_ReadMutex, std::try_to_lock);
         if (!lock.owns_lock()) return false;
         loss = readLocked(false, got);
+        if (m_ReadEnded) m_Watch.Remove(m_WatchKey);
     }
     if (loss.lost && m_Link->IsCurrent(this)) m_Link->OnLost(this, loss.dis, loss.why);
     return got || loss.lost;
@@ -168,33 +170,6 @@ std::string SocketConnection::onReceive(const uint8_t* bytes, size_t length) {
     return failure;
 }
 
-namespace {
-
-std::mutex g_ReadableMutex;
-std::vector<std::weak_ptr<SocketConnection>> g_Readable;
-
-}  // namespace
-
-void SocketConnection::enlistReadable() {
-    std::lock_guard lock(g_ReadableMutex);
-    g_Readable.push_back(weak_from_this());
-}
-
-void SocketConnection::unlistReadable() {
-    std::lock_guard lock(g_ReadableMutex);
-    std::erase_if(g_Readable, [this](const std::weak_ptr<SocketConnection>& w) {
-        auto c = w.lock();
-        return !c || c.get() == this;
-    });
-}
-
-void SocketConnection::Readable(std::vector<std::shared_ptr<SocketConnection>>& out) {
-    out.clear();
-    std::lock_guard lock(g_ReadableMutex);
-    for (const auto& w : g_Readable)
-        if (auto c = w.lock(); c && c->readFd() >= 0) out.push_back(std::move(c));
-}
-
 bool SocketConnection::WriteFrame(uint16_t rpc, std::string_view data, size_t& compressedSize) {
     std::lock_guard lock(m_WriteMutex);
     compressedSize = 0;
@@ -259,46 +234,50 @@ void SocketConnection::flushLocked() {
     outBufferStream.clear();
     m_WritingFrom = n > 0 ? static_cast<size_t>(n) : 0;
     m_IoWriting = true;
-    asio::post(m_Io, [self = shared_from_this()] { self->writeNext(); });
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        failWriteLocked(asio::error_code(errno, asio::system_category()));
+        return;
+    }
+    m_Watch.SetWriteWanted(m_WatchKey, true);
 }
 
-void SocketConnection::writeNext() {
-    {
-        std::lock_guard lock(m_WriteMutex);
-        if (closed()) {
-            outBufferStream.clear();
-            m_Writing.clear();
-            m_IoWriting = false;
-            return;
-        }
+void SocketConnection::failWriteLocked(const asio::error_code& ec) {
+    outBufferStream.clear();
+    m_Writing.clear();
+    m_WritingFrom = 0;
+    m_IoWriting = false;
+    m_Watch.SetWriteWanted(m_WatchKey, false);
+    if (!closed()) Log::Error("OnWrite " + std::to_string(m_NetId) + "--->>>" + ec.message());
+}
+
+void SocketConnection::OnWritable() {
+    std::lock_guard lock(m_WriteMutex);
+    if (closed() || m_Fd < 0) {
+        m_Watch.SetWriteWanted(m_WatchKey, false);
+        return;
+    }
+    while (m_IoWriting) {
         if (m_WritingFrom >= m_Writing.size()) {
             m_Writing.clear();
             m_WritingFrom = 0;
             if (outBufferStream.empty()) {
                 m_IoWriting = false;
+                m_Watch.SetWriteWanted(m_WatchKey, false);
                 return;
             }
             // Everything composed meanwhile goes out in one write.
             m_Writing.swap(outBufferStream);
         }
+        ssize_t n = ::send(m_Fd, m_Writing.data() + m_WritingFrom, m_Writing.size() - m_WritingFrom,
+                           MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // told again when it takes more
+        if (n < 0) {
+            failWriteLocked(asio::error_code(errno, asio::system_category()));
+            return;
+        }
+        m_WritingFrom += static_cast<size_t>(n);
     }
-    asio::async_write(m_Socket, asio::buffer(m_Writing.data() + m_WritingFrom, m_Writing.size() - m_WritingFrom),
-                      [self = shared_from_this()](const asio::error_code& ec, size_t) {
-                          if (ec) {
-                              {
-                                  std::lock_guard lock(self->m_WriteMutex);
-                                  self->outBufferStream.clear();
-                                  self->m_Writing.clear();
-                                  self->m_WritingFrom = 0;
-                                  self->m_IoWriting = false;
-                              }
-                              if (ec != asio::error::operation_aborted && !self->closed())
-                                  Log::Error("OnWrite " + std::to_string(self->m_NetId) + "--->>>" + ec.message());
-                              return;
-                          }
-                          self->m_WritingFrom = self->m_Writing.size();
-                          self->writeNext();
-                      });
 }
 
 void SocketConnection::Close(bool sendHeld) {
@@ -312,7 +291,7 @@ void SocketConnection::closeSocket() {
     m_Connected.store(false, std::memory_order_release);
     m_Closed.store(true, std::memory_order_release);
     asio::error_code ignored;
-    unlistReadable();
+    m_Watch.Remove(m_WatchKey);
     // No reader or sender may use the descriptor once it is closed (or reused by another socket).
     std::lock_guard readLock(m_ReadMutex);
     m_ReadFd = -1;
@@ -321,6 +300,13 @@ void SocketConnection::closeSocket() {
     std::lock_guard lock(m_WriteMutex);
     m_Fd = -1;
     outBufferStream.clear();
+    m_Writing.clear();
+    m_IoWriting = false;
+    if (m_Own >= 0) {
+        ::shutdown(m_Own, SHUT_RDWR);
+        ::close(m_Own);
+        m_Own = -1;
+    }
     if (m_Socket.is_open()) {
         m_Socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         m_Socket.close(ignored);

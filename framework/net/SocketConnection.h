@@ -1,15 +1,16 @@
 #pragma once
-// One TCP connection of a SocketClient: the socket, its receive buffer and streams. Every asio
-// call runs only on the I/O thread. Reads happen under the stream's read lock, by the I/O thread
-// when the socket turns readable, or by a thread waiting for the network (ReadNow): a waiting frame
-// loop then takes its reply straight from the socket instead of waiting for a second thread to
-// wake. Whoever holds the lock reads, reassembles and queues whole, so frames keep their order.
-// Senders on any thread compose frames
-// straight into one output buffer under the write lock (deflate stream included). The buffer goes
-// to the socket with one non-blocking send when nothing else is being written (a wake-up of the
-// I/O thread costs more than the send): at once, or for the later frames of a send batch in
-// groups (SendBatch). What the socket does not take, the I/O thread writes, and later frames wait
-// behind it. So frames never interleave and leave in the order they were composed.
+// One TCP connection of a SocketClient: the socket, its receive buffer and streams. asio makes the
+// connection; once connected, the socket is watched by the I/O thread's SocketWatch. Reads happen
+// under the stream's read lock, by the I/O thread when the socket turns readable, or by a thread
+// waiting for the network (ReadNow), which takes the socket out of the I/O thread's watch
+// meanwhile: a waiting loop then takes its reply straight from the socket and no second thread
+// wakes for it. Whoever holds the lock reads, reassembles and queues whole, so frames keep their
+// order. Senders on any thread compose frames straight into one output buffer under the write
+// lock (deflate stream included). The buffer goes to the socket with one non-blocking send when
+// nothing else is being written (a wake-up of the I/O thread costs more than the send): at once,
+// or for the later frames of a send batch in groups (SendBatch). What the socket does not take,
+// the I/O thread writes when the socket takes more, and later frames wait behind it. So frames
+// never interleave and leave in the order they were composed.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "framework/net/Asio.h"
 #include "framework/net/NetEvent.h"
 #include "framework/net/SocketLink.h"
+#include "framework/net/SocketWatch.h"
 #include "framework/net/wire/Deflater.h"
 #include "framework/net/wire/FrameAssembler.h"
 #include "framework/net/wire/Inflater.h"
@@ -33,7 +35,7 @@ class SocketConnection : public std::enable_shared_from_this<SocketConnection> {
 public:
     static constexpr size_t MAX_READ = 8192;
 
-    SocketConnection(asio::io_context& io, std::shared_ptr<SocketLink> link, size_t maxInflated);
+    SocketConnection(asio::io_context& io, SocketWatch& watch, std::shared_ptr<SocketLink> link, size_t maxInflated);
 
     // Frames a batch holds leave early once they pass this size, or once the oldest waited this
     // long behind newer ones: a burst then reaches the server in groups it can start on while
@@ -65,13 +67,14 @@ public:
     bool ReadNow();
     // The descriptor a waiter may watch for ReadNow, or -1. Only a hint: it may close meanwhile.
     int readFd() const { return m_ReadFdHint.load(std::memory_order_acquire); }
-    // The connections open for reading, for a waiting thread to watch; out is replaced.
-    static void Readable(std::vector<std::shared_ptr<SocketConnection>>& out);
+
+    // I/O thread, from the socket watch: the socket has bytes (or an end) to read; it can take
+    // more of what waits to be written.
+    void OnReadableIo();
+    void OnWritable();
 
 private:
     void onConnect(const asio::error_code& ec);
-    void beginRead();
-    void onReadable(const asio::error_code& ec);
     // Under m_ReadMutex: reads until the socket has nothing more (drain) or once, queueing the
     // frames. An empty result: the connection lives on; else why it ended.
     struct Loss {
@@ -82,17 +85,19 @@ private:
     Loss readLocked(bool drain, bool& gotBytes);
     // Frames of one read, queued for the main thread together; the error of a bad frame, if any.
     std::string onReceive(const uint8_t* bytes, size_t length);
-    void enlistReadable();
-    void unlistReadable();
     // Under m_WriteMutex, after bytes were added to outBufferStream.
     // firstHeld: the output was empty before these bytes.
     void wroteLocked(bool firstHeld);
     void flushLocked();
-    void writeNext();
+    // Under m_WriteMutex: the write failed; what waited is dropped, the failure logged.
+    void failWriteLocked(const asio::error_code& ec);
     void closeSocket();
 
     asio::io_context& m_Io;
-    asio::ip::tcp::socket m_Socket;
+    SocketWatch& m_Watch;
+    asio::ip::tcp::socket m_Socket;   // until connected; then the descriptor is ours
+    int m_Own = -1;                   // the connected descriptor, closed by closeSocket
+    std::atomic<uint64_t> m_WatchKey{0};
     std::shared_ptr<SocketLink> m_Link;
     int m_NetId;
     std::atomic<bool> m_Connected{false};

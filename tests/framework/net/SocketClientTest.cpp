@@ -352,6 +352,34 @@ TEST_F(SocketClientTest, FramesReadByTheWaiterAndTheIoThreadKeepTheirOrder) {
     EXPECT_EQ(got.back().eventId, E::Disconnect);
 }
 
+// Frames the socket cannot take yet (the peer is not reading) wait in the connection and leave
+// in order once it can; the sender never blocks.
+TEST_F(SocketClientTest, WhatAFullSocketCannotTakeLeavesLaterInOrder) {
+    raw::Listener listener;
+    auto c = Client(53);
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket peer = listener.Accept();
+    ASSERT_TRUE(trail.WaitFor(53, E::Connect));
+    // Random bytes do not compress: 256 frames of 60,000 are far more than the socket buffers hold.
+    std::mt19937 rng(21);
+    std::vector<std::string> payloads(256, std::string(60000, '\0'));
+    for (auto& p : payloads)
+        for (auto& ch : p) ch = static_cast<char>(rng());
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < payloads.size(); ++i) ASSERT_TRUE(c->WriteData(static_cast<int>(i), payloads[i]));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "a send waited for the peer";
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        auto f = peer.ReceiveFrame();
+        ASSERT_EQ(f.rpc, i);
+        ASSERT_EQ(raw::Inflate(f.payload), payloads[i]) << "frame " << i;
+    }
+    // The connection still works both ways afterwards.
+    ASSERT_TRUE(c->WriteData(900, "after"));
+    EXPECT_EQ(raw::Inflate(peer.ReceiveFrame().payload), "after");
+    peer.Send(raw::Frame(901, "back", true));
+    ASSERT_TRUE(trail.WaitFor(53, E::Message, 901));
+}
+
 TEST_F(SocketClientTest, ReconnectingClosesThePreviousConnection) {
     raw::Listener listener;
     auto c = Client(41);
