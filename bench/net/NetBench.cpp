@@ -1,9 +1,10 @@
 // The game connection against the sample server on loopback, each beside plain blocking sockets
 // doing the same exchange of the same frames over as many connections in the same run:
 //   RoundTrip1KiB/connections:N  one 1 KiB echo at a time on each of N connections: ours
-//                  compresses, frames and sends in one send batch (as a frame does), the I/O
-//                  thread reads and inflates the replies onto the event queue, where the main
-//                  thread waits; plain writes the ready frame on each socket, then reads each reply.
+//                  compresses, frames and sends in one send batch (as a frame does), then waits
+//                  on the event queue, reading and inflating the replies onto it itself (the
+//                  waiter takes the sockets from the I/O thread); plain writes the ready frame on
+//                  each socket, then reads each reply.
 //   PlainZlib_RoundTrip1KiB  the plain round trips again, deflating each message and inflating
 //                  each reply with one reused zlib stream each, as ours does: ours against it is
 //                  what the transport (framing, I/O thread, event queue) costs beyond compression.
