@@ -2,6 +2,7 @@
 
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -32,6 +33,10 @@ void tune(asio::ip::tcp::socket& socket) {
 SocketConnection::SocketConnection(asio::io_context& io, SocketWatch& watch, std::shared_ptr<SocketLink> link,
                                    size_t maxInflated)
     : m_Io(io), m_Watch(watch), m_Socket(io), m_Link(std::move(link)), m_NetId(m_Link->netId()), m_Inflater(maxInflated) {}
+
+SocketConnection::~SocketConnection() {
+    if (m_Own >= 0) ::close(m_Own);
+}
 
 void SocketConnection::Start(std::vector<asio::ip::tcp::endpoint> endpoints) {
     asio::post(m_Io, [self = shared_from_this(), endpoints = std::move(endpoints)] {

@@ -36,6 +36,9 @@ public:
     static constexpr size_t MAX_READ = 8192;
 
     SocketConnection(asio::io_context& io, SocketWatch& watch, std::shared_ptr<SocketLink> link, size_t maxInflated);
+    // Closes a descriptor that closeSocket never reached (the I/O thread stopped first); the
+    // watch may be gone by then, and its epoll set with it.
+    ~SocketConnection();
 
     // Frames a batch holds leave early once they pass this size, or once the oldest waited this
     // long behind newer ones: a burst then reaches the server in groups it can start on while

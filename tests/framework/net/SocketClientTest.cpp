@@ -304,6 +304,31 @@ TEST_F(SocketClientTest, AWaiterTakesItsReplyStraightFromTheSocket) {
     EXPECT_EQ(EchoOf(trail.Last()).seq(), 6u);
 }
 
+// A loop that waited once and then only runs (no more waits) still hears what arrives after: the
+// sockets the waiter took go back to the I/O thread.
+TEST_F(SocketClientTest, AfterTheLastWaitTheIoThreadReadsAgain) {
+    raw::Listener listener;
+    auto c = Client(54);
+    c->ConnectServer("127.0.0.1", listener.port());
+    raw::Socket peer = listener.Accept();
+    ASSERT_TRUE(trail.WaitFor(54, E::Connect));
+    NetworkManager::WaitForEvents(1);  // a wait with the connection open takes its socket
+    peer.Send(raw::Frame(11, "while nobody waits", true));
+    peer.reset();
+    std::vector<NetEvent> got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        NetworkManager::DispatchEvents([&](const NetEvent& e) {
+            if (e.netId == 54) got.push_back(e);
+        });
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].rpc, 11);
+    EXPECT_EQ(got[0].bytes, "while nobody waits");
+    EXPECT_EQ(got[1].eventId, E::Disconnect);
+}
+
 // Whoever reads a stretch of the stream, the waiter or the I/O thread, every frame reaches the
 // queue once and in order, and the loss comes after the last of them.
 TEST_F(SocketClientTest, FramesReadByTheWaiterAndTheIoThreadKeepTheirOrder) {
