@@ -37,6 +37,14 @@ protected:
         return c;
     }
 
+    // netId's client connecting to a server of the tests' own; peer becomes the server's side.
+    std::shared_ptr<SocketClient> Accepted(raw::Listener& listener, int netId, raw::Socket& peer) {
+        auto c = Client(netId);
+        c->ConnectServer("127.0.0.1", listener.port());
+        peer = listener.Accept();
+        return c;
+    }
+
     // The echo of data comes back intact on netId.
     void ExpectEcho(SocketClient& c, uint32_t seq, const std::string& data) {
         ASSERT_TRUE(c.WriteData(game::RPC_ECHO, EchoPayload(seq, data)));
@@ -194,9 +202,8 @@ TEST_F(SocketClientTest, ConnectFailuresAndSendsWithoutAConnection) {
 // A server of the tests' own reads what the client puts on the wire.
 TEST_F(SocketClientTest, FramesOnTheWireMatchTheFormat) {
     raw::Listener listener;
-    auto c = Client(31);
-    c->ConnectServer("127.0.0.1", listener.port());
-    raw::Socket peer = listener.Accept();
+    raw::Socket peer;
+    auto c = Accepted(listener, 31, peer);
     ASSERT_TRUE(trail.WaitFor(31, E::Connect));
 
     ASSERT_TRUE(c->WriteData(0x0102, "hello"));
@@ -242,9 +249,8 @@ TEST_F(SocketClientTest, FramesOnTheWireMatchTheFormat) {
 // wakes it.
 TEST_F(SocketClientTest, AWaiterSleepsThroughHalfAFrameAndWakesForTheRest) {
     raw::Listener listener;
-    auto c = Client(33);
-    c->ConnectServer("127.0.0.1", listener.port());
-    raw::Socket peer = listener.Accept();
+    raw::Socket peer;
+    auto c = Accepted(listener, 33, peer);
     ASSERT_TRUE(trail.WaitFor(33, E::Connect));
     const std::string frame = raw::Frame(700, "half and half", true);
     const int spinBefore = NetworkManager::WaitSpinMicroseconds();
@@ -308,9 +314,8 @@ TEST_F(SocketClientTest, AWaiterTakesItsReplyStraightFromTheSocket) {
 // sockets the waiter took go back to the I/O thread.
 TEST_F(SocketClientTest, AfterTheLastWaitTheIoThreadReadsAgain) {
     raw::Listener listener;
-    auto c = Client(54);
-    c->ConnectServer("127.0.0.1", listener.port());
-    raw::Socket peer = listener.Accept();
+    raw::Socket peer;
+    auto c = Accepted(listener, 54, peer);
     ASSERT_TRUE(trail.WaitFor(54, E::Connect));
     NetworkManager::WaitForEvents(1);  // a wait with the connection open takes its socket
     peer.Send(raw::Frame(11, "while nobody waits", true));
@@ -333,9 +338,8 @@ TEST_F(SocketClientTest, AfterTheLastWaitTheIoThreadReadsAgain) {
 // queue once and in order, and the loss comes after the last of them.
 TEST_F(SocketClientTest, FramesReadByTheWaiterAndTheIoThreadKeepTheirOrder) {
     raw::Listener listener;
-    auto c = Client(52);
-    c->ConnectServer("127.0.0.1", listener.port());
-    raw::Socket peer = listener.Accept();
+    raw::Socket peer;
+    auto c = Accepted(listener, 52, peer);
     ASSERT_TRUE(trail.WaitFor(52, E::Connect));
     constexpr int kFrames = 20000;
     auto payload = [](int i) { return std::string(static_cast<size_t>(i * 37 % 300), static_cast<char>('a' + i % 26)); };
@@ -381,9 +385,8 @@ TEST_F(SocketClientTest, FramesReadByTheWaiterAndTheIoThreadKeepTheirOrder) {
 // in order once it can; the sender never blocks.
 TEST_F(SocketClientTest, WhatAFullSocketCannotTakeLeavesLaterInOrder) {
     raw::Listener listener;
-    auto c = Client(53);
-    c->ConnectServer("127.0.0.1", listener.port());
-    raw::Socket peer = listener.Accept();
+    raw::Socket peer;
+    auto c = Accepted(listener, 53, peer);
     ASSERT_TRUE(trail.WaitFor(53, E::Connect));
     // Random bytes do not compress: 256 frames of 60,000 are far more than the socket buffers hold.
     std::mt19937 rng(21);
@@ -407,9 +410,8 @@ TEST_F(SocketClientTest, WhatAFullSocketCannotTakeLeavesLaterInOrder) {
 
 TEST_F(SocketClientTest, ReconnectingClosesThePreviousConnection) {
     raw::Listener listener;
-    auto c = Client(41);
-    c->ConnectServer("127.0.0.1", listener.port());
-    raw::Socket first = listener.Accept();
+    raw::Socket first;
+    auto c = Accepted(listener, 41, first);
     ASSERT_TRUE(trail.WaitFor(41, E::Connect));
     // Half a frame waits in the receive buffer of the first connection.
     first.Send(raw::Frame(7, "never finished", false).substr(0, 6));
