@@ -157,14 +157,21 @@ void SocketWatch::EnterWait(std::vector<std::shared_ptr<SocketConnection>>& out)
     out.clear();
     std::lock_guard lock(m_Mutex);
     ++m_Waiting;
-    for (auto& [key, e] : m_Entries) {
+    for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+        auto& [key, e] = *it;
         auto connection = e.connection.lock();
-        if (!connection) continue;
+        if (!connection) {
+            // Its connection closed the descriptor as it died, which left the epoll set by itself.
+            it = m_Entries.erase(it);
+            continue;
+        }
         out.push_back(std::move(connection));
-        if (!e.ioReads) continue;
-        e.ioReads = false;
-        applyLocked(key, e);
-        m_Taken = true;
+        if (e.ioReads) {
+            e.ioReads = false;
+            applyLocked(key, e);
+            m_Taken = true;
+        }
+        ++it;
     }
 }
 
