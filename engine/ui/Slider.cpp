@@ -91,13 +91,13 @@ RectTransform* Slider::clickRect() const {
 void Slider::SetValueFromPoint(Vector2 localPoint) {
     RectTransform* box = clickRect();
     if (!box) return;
-    int axis = (m_Direction == Direction::BottomToTop || m_Direction == Direction::TopToBottom) ? 1 : 0;
+    int axis = this->axis();
     Rect r = box->rect();
     float size = axis == 0 ? r.width : r.height;
     if (size <= 0) return;
     Vector2 p = localPoint - r.position() - m_Offset;
     float t = Clamp01((axis == 0 ? p.x : p.y) / size);
-    bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    bool reverse = reverseValue();
     setNormalizedValue(reverse ? 1 - t : t);
 }
 
@@ -134,8 +134,8 @@ void Slider::OnDrag(PointerEventData& eventData) {
 }
 
 void Slider::updateVisuals() {
-    bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
-    int axis = (m_Direction == Direction::BottomToTop || m_Direction == Direction::TopToBottom) ? 1 : 0;
+    bool reverse = reverseValue();
+    int axis = this->axis();
     float t = normalizedValue();
     auto setAxis = [axis](Vector2 v, float value) {
         (axis == 0 ? v.x : v.y) = value;
@@ -165,22 +165,22 @@ bool SliderHorizontal(int axis) { return axis == 0; }
 }  // namespace
 
 Selectable* Slider::FindSelectableOnLeft() const {
-    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    int axis = this->axis();
     if (navigation() == NavigationMode::Automatic && SliderHorizontal(axis)) return nullptr;
     return Selectable::FindSelectableOnLeft();
 }
 Selectable* Slider::FindSelectableOnRight() const {
-    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    int axis = this->axis();
     if (navigation() == NavigationMode::Automatic && SliderHorizontal(axis)) return nullptr;
     return Selectable::FindSelectableOnRight();
 }
 Selectable* Slider::FindSelectableOnUp() const {
-    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    int axis = this->axis();
     if (navigation() == NavigationMode::Automatic && !SliderHorizontal(axis)) return nullptr;
     return Selectable::FindSelectableOnUp();
 }
 Selectable* Slider::FindSelectableOnDown() const {
-    int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
+    int axis = this->axis();
     if (navigation() == NavigationMode::Automatic && !SliderHorizontal(axis)) return nullptr;
     return Selectable::FindSelectableOnDown();
 }
@@ -190,8 +190,8 @@ void Slider::OnMove(AxisEventData& eventData) {
         Selectable::OnMove(eventData);
         return;
     }
-    const int axis = (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1;
-    const bool reverse = m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    const int axis = this->axis();
+    const bool reverse = reverseValue();
     const float step = wholeNumbers() ? 1.0f : (maxValue() - minValue()) * 0.1f;
     if (float delta = AxisStep(eventData, axis, step); delta != 0) {
         setValue(value() + (reverse ? -delta : delta));

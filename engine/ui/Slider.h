@@ -40,6 +40,9 @@ public:
 
     Direction direction() const { return m_Direction; }
     void setDirection(Direction d);
+    // 0 for a horizontal slider, 1 for a vertical one; whether the value grows against the axis.
+    int axis() const { return (m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft) ? 0 : 1; }
+    bool reverseValue() const { return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom; }
     RectTransform* fillRect() const { return m_FillRect.get(this); }
     void setFillRect(RectTransform* rt);
     RectTransform* handleRect() const { return m_HandleRect.get(this); }

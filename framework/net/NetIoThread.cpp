@@ -57,12 +57,11 @@ std::shared_ptr<NetIoThread> NetIoThread::Current() {
 }
 
 std::shared_ptr<NetIoThread> NetIoThread::Shared() {
-    auto& current = running().thread;
     std::lock_guard lock(running().mutex);
-    auto io = current.lock();
+    auto io = running().thread.lock();
     if (!io) {
         io = std::make_shared<NetIoThread>();
-        current = io;
+        running().thread = io;
     }
     return io;
 }

@@ -68,9 +68,10 @@ public:
     static size_t PendingEvents();
     // Sleeps until an event is queued or timeoutMs passed; for headless loops and benchmarks that
     // would otherwise spin (a frame never waits). Frames this thread's send batch holds leave
-    // first. When frames were sent since this thread last waited (or its last watch caught an
-    // event), a reply may be microseconds away: it watches the queue for up to
-    // WaitSpinMicroseconds() before it sleeps, so the I/O thread's event needs no second wake-up.
+    // first. Meanwhile the thread holds the open connections' sockets and reads what arrives on
+    // them itself, so a reply wakes no second thread. When frames were sent since this thread
+    // last waited (or its last watch caught an event), a reply may be microseconds away: it checks
+    // for up to WaitSpinMicroseconds() before it sleeps.
     static bool WaitForEvents(int timeoutMs);
     static void SetWaitSpinMicroseconds(int microseconds);
     static int WaitSpinMicroseconds();

@@ -93,27 +93,24 @@ void SocketConnection::OnReadableIo() {
     Loss loss;
     {
         std::lock_guard lock(m_ReadMutex);
-        bool got = false;
-        loss = readLocked(true, got);
+        loss = readLocked(true);
         if (m_ReadEnded || m_ReadFd < 0) m_Watch.Remove(m_WatchKey);
     }
     if (loss.lost) m_Link->OnLost(this, loss.dis, loss.why);
 }
 
-bool SocketConnection::ReadNow() {
+void SocketConnection::ReadNow() {
     Loss loss;
-    bool got = false;
     {
         std::unique_lock lock(m_ReadMutex, std::try_to_lock);
-        if (!lock.owns_lock()) return false;
-        loss = readLocked(false, got);
+        if (!lock.owns_lock()) return;
+        loss = readLocked(false);
         if (m_ReadEnded) m_Watch.Remove(m_WatchKey);
     }
     if (loss.lost && m_Link->IsCurrent(this)) m_Link->OnLost(this, loss.dis, loss.why);
-    return got || loss.lost;
 }
 
-SocketConnection::Loss SocketConnection::readLocked(bool drain, bool& gotBytes) {
+SocketConnection::Loss SocketConnection::readLocked(bool drain) {
     Loss loss;
     while (m_ReadFd >= 0 && !m_ReadEnded && !closed()) {
         ssize_t n = ::recv(m_ReadFd, byteBuffer.data(), byteBuffer.size(), MSG_DONTWAIT);
@@ -128,7 +125,6 @@ SocketConnection::Loss SocketConnection::readLocked(bool drain, bool& gotBytes) 
             loss.why = n == 0 ? "bytesRead < 1" : asio::error_code(errno, asio::system_category()).message();
             break;
         }
-        gotBytes = true;
         std::string failure = onReceive(byteBuffer.data(), static_cast<size_t>(n));
         if (!failure.empty()) {
             m_ReadEnded = true;

@@ -65,9 +65,8 @@ public:
     bool connected() const { return m_Connected.load(std::memory_order_acquire); }
     bool closed() const { return m_Closed.load(std::memory_order_acquire); }
 
-    // Any thread: reads once what the socket has, unless another thread is reading it. False when
-    // nothing was read (busy, closed, or nothing there).
-    bool ReadNow();
+    // Any thread: reads once what the socket has, unless another thread is reading it.
+    void ReadNow();
     // The descriptor a waiter may watch for ReadNow, or -1. Only a hint: it may close meanwhile.
     int readFd() const { return m_ReadFdHint.load(std::memory_order_acquire); }
 
@@ -79,13 +78,13 @@ public:
 private:
     void onConnect(const asio::error_code& ec);
     // Under m_ReadMutex: reads until the socket has nothing more (drain) or once, queueing the
-    // frames. An empty result: the connection lives on; else why it ended.
+    // frames; whether, and why, the connection ended.
     struct Loss {
         bool lost = false;
         DisType dis = DisType::Exception;
         std::string why;
     };
-    Loss readLocked(bool drain, bool& gotBytes);
+    Loss readLocked(bool drain);
     // Frames of one read, queued for the main thread together; the error of a bad frame, if any.
     std::string onReceive(const uint8_t* bytes, size_t length);
     // Under m_WriteMutex, after bytes were added to outBufferStream.

@@ -108,10 +108,10 @@ void SocketWatch::onTimer() {
 
 void SocketWatch::armTimerLocked(std::chrono::steady_clock::time_point at) {
     const auto left = std::max<std::chrono::nanoseconds>(at - std::chrono::steady_clock::now(), std::chrono::microseconds(50));
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
-    ::timerfd_settime(m_Timer, 0, &spec, nullptr);
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+    due.it_value.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+    ::timerfd_settime(m_Timer, 0, &due, nullptr);
     m_TimerArmed = true;
 }
 
